@@ -1,0 +1,26 @@
+# Every external dependency is found here, once; the subdirectories only link the targets.
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets PrintSupport SerialPort Test)
+
+# Qwt 6.1 for Qt 5 ships no CMake config: look for its headers and library by hand.
+find_path(QWT_INCLUDE_DIR qwt_plot.h PATHS /usr/include/qwt /usr/include/qt5/qwt REQUIRED)
+find_library(QWT_LIBRARY NAMES qwt-qt5 qwt REQUIRED)
+if(NOT TARGET Qwt::Qwt)
+    add_library(Qwt::Qwt UNKNOWN IMPORTED)
+    set_target_properties(Qwt::Qwt PROPERTIES
+        IMPORTED_LOCATION "${QWT_LIBRARY}"
+        INTERFACE_INCLUDE_DIRECTORIES "${QWT_INCLUDE_DIR}"
+        INTERFACE_LINK_LIBRARIES "Qt5::Widgets;Qt5::PrintSupport")
+endif()
+
+# SDL 1.2, used only for the poll thread.
+find_package(SDL REQUIRED)
+if(NOT TARGET SDL::SDL1)
+    add_library(SDL::SDL1 INTERFACE IMPORTED)
+    set_target_properties(SDL::SDL1 PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "${SDL_INCLUDE_DIR}"
+        INTERFACE_LINK_LIBRARIES "${SDL_LIBRARY}")
+endif()
+
+# Qt's own French translations (print dialog, standard message box parts).
+set(KORVAL_QT_TRANSLATIONS_DIR "/usr/share/qt5/translations" CACHE PATH "Folder of Qt's own .qm files")

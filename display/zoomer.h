@@ -1,0 +1,11 @@
+#pragma once
+
+#include <qwt_plot_zoomer.h>
+
+// Rubber-band zoom on the plot canvas: drag with the left button to zoom in, right click to go
+// back one step, Ctrl + right click to go back to the zoom base.
+class Zoomer : public QwtPlotZoomer {
+public:
+    Zoomer(int xAxis, int yAxis, QWidget* canvas);
+    ~Zoomer() override;
+};

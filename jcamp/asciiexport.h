@@ -1,0 +1,15 @@
+#pragma once
+
+// Converts one JCAMP-DX file into a two-column text file (abscissa, separator, ordinate per
+// line). Returns a JcampStatus code: 0 success, 1 memory, 2 input, 3 output, 4 not JCAMP-DX,
+// 6 stage order. Safe to call from any thread.
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+__attribute__((visibility("default"))) int AsciiExport(const char* jdxPath, const char* txtPath,
+                                                       const char* separator);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "dataset/catalogue.h"
+#include "dataset/spinboxdelegate.h"
+#include "display/plot.h"
+#include "ui_velmont.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <atomic>
+
+class QSerialPort;
+class QStandardItemModel;
+class QwtPlotPicker;
+class Zoomer;
+struct SDL_Thread;
+
+// The acquisition program's main window: owns the form, the serial link, the reception buffer,
+// the plot, the value table and the display state.
+class VelMont : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit VelMont(QWidget* parent = nullptr);
+    ~VelMont() override;
+
+    bool event(QEvent* e) override;
+
+    // Message console.
+    void appendBlue(const QString& text);
+    void appendGreen(const QString& text);
+    void appendRed(const QString& text);
+
+    // Serial reception, on the GUI thread, for each poll event.
+    void readSerialData();
+
+    // Conversion of every stored JCAMP-DX file of the catalogue to text.
+    void convertAllSpectra();
+
+    // Loading of the text files into the plot and the value table, and the CSV export.
+    void createValueTable();
+    void loadSpectra();
+    void exportValueTable();
+
+    // Display.
+    void updatePlotTitle();
+    void updatePeakMarkers();
+    int findPeak(SpectrumId entry, int low, int high, double t) const;
+    void resetZoomer();
+    void setupCursorPicker();
+
+    int& shownFlag(SpectrumId id) { return shown[catalogueEntry(id).storageIndex]; }
+    int shownFlag(SpectrumId id) const { return shown[catalogueEntry(id).storageIndex]; }
+
+public slots:
+    void on_pushButton_2_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_5_clicked();
+    void on_pushButton_6_clicked();
+    void on_pushButton_7_clicked();
+    void on_pushButton_8_clicked();
+    void on_pushButton_9_clicked();
+    void on_pushButton_10_clicked();
+    void on_pushButton_11_clicked();
+    void on_pushButton_12_clicked();
+    void on_pushButton_13_clicked();
+    void on_pushButton_4_clicked();
+    void on_pushButton_14_clicked();
+    void on_pushButton_19_clicked();
+    void on_pushButton_20_clicked();
+    void on_pushButton_15_clicked();
+    void on_pushButton_16_clicked();
+    void on_pushButton_17_clicked();
+    void on_pushButton_18_clicked();
+    void on_pushButton_clicked();
+
+public:
+    // Shows or hides the entry's curve; the common steps of the fourteen toggle slots.
+    void toggleSpectrum(SpectrumId id);
+
+    Ui::Velmont ui;
+    // Shared with the poll thread, which only tests it for null.
+    std::atomic<QSerialPort*> serialPort{nullptr};
+    SDL_Thread* pollThread = nullptr;
+    // Shared with the poll thread: 1 while a transmission is awaited.
+    std::atomic<int> waitingForData{0};
+    QString receptionBuffer;
+    QString lastSavedName;
+    Plot plot;
+    Zoomer* zoomer = nullptr;
+    QwtPlotPicker* cursorPicker = nullptr;
+    // One shown flag per entry, in storage order: 1 while the entry's curve is attached.
+    int shown[SpectrumCount] = {};
+    int peaksEnabled = 0;
+    QStandardItemModel* valueModel = nullptr;
+    SpinBoxDelegate delegate;
+    // Asks the poll thread to end; set by the destructor before it waits for the thread.
+    std::atomic<bool> pollStop{false};
+};
+
+// The poll thread's function, in the form SDL_CreateThread takes.
+int pollSerial(void* window);
