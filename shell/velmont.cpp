@@ -10,7 +10,7 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     ui.setupUi(this);
     serialPort = nullptr;
     ui.pushButton_15->setIcon(QIcon(QPixmap(QStringLiteral(":/print3.png"))));
-    // The poll thread starts here (serial reception).
+    startPollThread();
     plot.setupPlot();
     for (int& flag : shown)
         flag = 0;
@@ -27,6 +27,8 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
 
 VelMont::~VelMont()
 {
+    // No poll event may reach the window once it is being destroyed.
+    stopPollThread();
     if (!plot.isHidden())
         plot.hide();
 }

@@ -32,6 +32,9 @@ public:
 
     // Serial reception, on the GUI thread, for each poll event.
     void readSerialData();
+    // Starts the poll thread (constructor) and stops it, waiting for it (destructor).
+    void startPollThread();
+    void stopPollThread();
 
     // Conversion of every stored JCAMP-DX file of the catalogue to text.
     void convertAllSpectra();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <array>
+
+// The eight characteristic band windows searched for peaks on a difference spectrum.
+struct PeakWindow {
+    int low;          // cm-1
+    int high;         // cm-1
+    double threshold; // absorbance units
+};
+
+const std::array<PeakWindow, 8>& peakWindows();
+
+// Searches the window low..high (cm-1) of a spectrum p on the 1976-point grid (point i at
+// 4400 - 2i cm-1) and returns the wavenumber of its accepted peak, or -1 for none.
+int findPeakIn(const double* p, int low, int high, double threshold);
