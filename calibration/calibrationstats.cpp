@@ -19,8 +19,9 @@ CalibrationStatistics calibrationStatistics(const double* x, const double* y, in
     xMean /= n;
     yMean /= n;
 
-    double residualSquares = 0.0, totalSquares = 0.0, xSquares = 0.0;
+    double residualSquares = 0.0, totalSquares = 0.0, xSquares = 0.0, yLargest = 0.0;
     for (int i = 0; i < n; ++i) {
+        yLargest = std::fmax(yLargest, std::fabs(y[i]));
         const double residual = y[i] - (slope * x[i] + intercept);
         residualSquares += residual * residual;
         totalSquares += (y[i] - yMean) * (y[i] - yMean);
@@ -30,6 +31,10 @@ CalibrationStatistics calibrationStatistics(const double* x, const double* y, in
     // Points that all lie on the line leave no residual to compare: R^2 is then 1.
     s.rSquared = totalSquares > 0.0 ? 1.0 - residualSquares / totalSquares : 1.0;
     s.residualSd = n > 2 ? std::sqrt(residualSquares / (n - 2)) : 0.0;
+    // The absorbances carry six significant digits: a scatter this far below them is the fit's
+    // own rounding, and points on an exact line must show no uncertainty.
+    if (s.residualSd <= 1e-12 * yLargest)
+        s.residualSd = 0.0;
     s.concentration = (y0 - intercept) / slope;
 
     const int replicates = 1;

@@ -447,11 +447,11 @@ void TestCalibrationNumeric::statisticsAgainstHandComputation()
     QCOMPARE(s.uncertainty, std::sqrt(1.0 / 3750.0) / 0.16 * std::sqrt(2761.0 / 1800.0));
     QVERIFY(std::fabs(s.uncertainty - 0.126404) < 1e-6);
 
-    // Points on the line: R^2 is 1 and nothing is uncertain.
+    // Points on the line (up to the rounding of 0.1 and 0.16): R^2 is 1 and nothing is uncertain.
     const double onLine[3] = {0.1, 0.3, 0.5};
     const CalibrationStatistics exact = calibrationStatistics(x, onLine, 3, 0.16, 0.1, 0.18);
     QCOMPARE(exact.rSquared, 1.0);
-    QVERIFY(exact.uncertainty < 1e-12);
+    QCOMPARE(exact.uncertainty, 0.0);
 }
 
 void TestCalibrationNumeric::labelText()
