@@ -17,7 +17,6 @@
 
 using LongVector = std::vector<long double>;
 Q_DECLARE_METATYPE(LongVector)
-Q_DECLARE_METATYPE(ReadStatus)
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "calibration/captureimage.h"
 #include "spectrumfiles.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -138,6 +139,12 @@ void answerPrintDialog(const QString& pdfPath, bool accept, bool* seen)
         if (!accept) {
             dialog->reject();
             return;
+        }
+        // The PDF entry of the printer list, whatever real printers the machine has.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        for (int i = 0; i < printers->count(); ++i) {
+            if (printers->itemText(i).contains(QStringLiteral("PDF")))
+                printers->setCurrentIndex(i);
         }
         dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdfPath);
         for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons()) {
