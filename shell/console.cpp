@@ -17,9 +17,8 @@ void appendConsoleLine(QTextEdit* console, const QString& text, const QColor& co
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
-    // Insert through the console's own cursor, which carries the colour just set; the local copy
-    // was taken before and would insert in the previous colour.
-    console->textCursor().insertText(QString::fromLatin1(bytes));
+    // Inserted through the panel's own cursor, which carries the colour set above.
+    console->insertPlainText(QString::fromLatin1(bytes));
 
     QScrollBar* bar = console->verticalScrollBar();
     bar->setValue(bar->maximum());
