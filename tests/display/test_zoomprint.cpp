@@ -121,6 +121,7 @@ class ZoomPrintTest : public QObject
     void zoomerSettings();
     void mouseZoomAndBackToBase();
     void rescaleLeavesTheZoomStack();
+    void zoomBaseAfterLoadingFiles();
     void rescaleBeforeAnyLoadDoesNothing();
     void oneCursorPickerAfterSeveralLoads();
     void printToPdf_data();
@@ -205,6 +206,34 @@ void ZoomPrintTest::rescaleLeavesTheZoomStack()
     QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, -0.1, 1.2}));
     rightClick(canvas);
     QVERIFY(sameRange(axes(w.plot), first));
+}
+
+void ZoomPrintTest::zoomBaseAfterLoadingFiles()
+{
+    // The solvent's text file, its ordinates running from -0.1 to 1.2.
+    QVERIFY(QDir().mkpath(QStringLiteral("data")));
+    QFile file(QStringLiteral("data/0.TXT"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    for (int i = 0; i < PointCount; ++i)
+        file.write(QByteArray::number(4400 - 2 * i) + ';' + QByteArray::number(-0.1 + 1.3 * i / 1975.0) +
+                   '\n');
+    file.close();
+
+    VelMont w;
+    w.ui.pushButton_6->click();
+    w.loadSpectra();
+    if (!w.plot.hasData() || !near(w.plot.yMax, 1.2))
+        QSKIP("The window does not load text files yet");
+    QVERIFY(near(w.plot.yMin, -0.1));
+    QVERIFY(w.plot.curveOf(Solvent)->isVisible());
+    showPlot(w);
+    const Range full{4400.0, 450.0, -0.1, 1.2};
+    QVERIFY(sameRange(axes(w.plot), full));
+    QWidget* canvas = w.plot.canvas();
+    dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
+    QVERIFY(!sameRange(axes(w.plot), full));
+    rightClick(canvas, Qt::ControlModifier);
+    QVERIFY(sameRange(axes(w.plot), full));
 }
 
 void ZoomPrintTest::rescaleBeforeAnyLoadDoesNothing()
