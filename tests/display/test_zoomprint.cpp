@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
@@ -297,6 +299,26 @@ void ZoomPrintTest::printToPdf()
     renderPlotToPrinter(&w.plot, &printer);
     QCOMPARE(countPages(pdf), 1);
     QVERIFY(QFileInfo(pdf).size() > 1000);
+
+    // Title, axis titles, legend and marker labels are on the page.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed: the printed text is not checked");
+    QProcess process;
+    process.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Nombre d'onde (cm-1)")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("A ou T")));
+    if (withCurves) {
+        QVERIFY(text.contains(QStringLiteral("Sol CCL4 + Sol A-CCL4")));
+        QVERIFY(text.contains(QStringLiteral("A - CCL4")));
+        QVERIFY(text.contains(QStringLiteral("0%")));
+        QVERIFY(text.contains(QStringLiteral("1378")));
+    } else {
+        QVERIFY(text.contains(QStringLiteral("Spectres IR des solutions")));
+        QVERIFY(!text.contains(QStringLiteral("CCL4")));
+    }
 }
 
 void ZoomPrintTest::printDialogCancelled()
