@@ -7,23 +7,28 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_thread.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
 
-constexpr Uint32 DelayAfterPost = 2500; // ms
-constexpr Uint32 IdleDelay = 500;       // ms
-constexpr Uint32 SleepSlice = 10;       // ms: how quickly the thread notices pollStop
+using namespace std::chrono_literals;
+constexpr auto DelayAfterPost = 2500ms;
+constexpr auto IdleDelay = 500ms;
+constexpr auto SleepSlice = 10ms; // how quickly the thread notices pollStop
 
-// Sleeps for about ms milliseconds, in short slices so that the window's destructor never waits
-// for a whole poll period. Returns false when the thread was asked to stop.
-bool sleepUnlessStopped(const VelMont& window, Uint32 ms)
+// Sleeps for the given time, in short slices so that the window's destructor never waits for a
+// whole poll period. Returns false when the thread was asked to stop.
+bool sleepUnlessStopped(const VelMont& window, std::chrono::milliseconds period)
 {
-    const Uint32 start = SDL_GetTicks();
+    const auto end = std::chrono::steady_clock::now() + period;
     while (!window.pollStop.load()) {
-        const Uint32 elapsed = SDL_GetTicks() - start;
-        if (elapsed >= ms)
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left <= 0ms)
             return true;
-        SDL_Delay(qMin(SleepSlice, ms - elapsed));
+        SDL_Delay(static_cast<Uint32>(std::min(left, SleepSlice).count()));
     }
     return false;
 }
@@ -68,7 +73,7 @@ int pollSerial(void* data)
 {
     VelMont& window = *static_cast<VelMont*>(data);
     for (;;) {
-        Uint32 delay = IdleDelay;
+        std::chrono::milliseconds delay = IdleDelay;
         if (window.serialPort.load() != nullptr && window.waitingForData.load() != 0) {
             QCoreApplication::postEvent(&window, new SerialPollEvent);
             delay = DelayAfterPost;

@@ -2,6 +2,7 @@
 
 #include "acquisition/reception.h"
 #include "shell/velmont.h"
+#include "tools/jdxencode/jdxencode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTextFragment>
 
 #include <unistd.h>
+#include <vector>
 
 WorkDir::WorkDir() : previous(QDir::currentPath())
 {
@@ -97,28 +99,12 @@ bool selectSaveItem(VelMont& window, const QString& name)
 
 QByteArray demoJcamp(const QString& title, int base, const char* lineEnd)
 {
-    QByteArray text;
-    auto line = [&](const QByteArray& l) { text += l + lineEnd; };
-    line("##TITLE=" + title.toLatin1());
-    line("##JCAMP-DX=4.24");
-    line("##DATA TYPE=INFRARED SPECTRUM");
-    line("##XUNITS=1/CM");
-    line("##YUNITS=ABSORBANCE");
-    line("##FIRSTX=4400");
-    line("##LASTX=450");
-    line("##DELTAX=-2");
-    line("##XFACTOR=1");
-    line("##YFACTOR=0.001");
-    line("##NPOINTS=1976");
-    line("##FIRSTY=" + QByteArray::number(demoOrdinate(base, 0)));
-    line("##XYDATA=(X++(Y..Y))");
-    for (int i = 0; i < 1976; i += 10) {
-        QByteArray data = QByteArray::number(4400 - 2 * i);
-        for (int j = i; j < qMin(i + 10, 1976); ++j)
-            data += ' ' + QByteArray::number(base + j);
-        line(data);
-    }
-    line("##END=");
+    std::vector<long> y(PointCount);
+    for (int i = 0; i < PointCount; ++i)
+        y[i] = demoValue(base, i);
+    QByteArray text =
+        QByteArray::fromStdString(encodeJcamp(y, 4400, 450, 0.001, JdxForm::DifDup, title.toStdString()));
+    text.replace("\n", lineEnd);
     return text;
 }
 

@@ -52,14 +52,20 @@ void pollOnce(VelMont& window);
 // Chooses a file name in the save combo box; false when the box has no such item.
 bool selectSaveItem(VelMont& window, const QString& name);
 
-// A JCAMP-DX infrared spectrum of 1976 points from 4400 to 450 cm-1, ordinate i being
-// (base + i) / 1000, ending with "##END=" and a line end.
+// A JCAMP-DX infrared spectrum of 1976 points from 4400 to 450 cm-1 in the compressed DIFDUP
+// form the instrument sends, ordinate i being demoOrdinate(base, i), ending with "##END=" and
+// a line end.
 QByteArray demoJcamp(const QString& title, int base, const char* lineEnd = "\n");
 
+// The integer value behind ordinate i: a ramp with teeth, so that the differences vary.
+inline long demoValue(int base, int i)
+{
+    return base + i + 40 * (i % 7);
+}
 // The ordinate that demoJcamp writes for point i.
 inline double demoOrdinate(int base, int i)
 {
-    return (base + i) / 1000.0;
+    return demoValue(base, i) / 1000.0;
 }
 
 // Reads a whole file; empty when it cannot be read.

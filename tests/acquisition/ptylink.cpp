@@ -1,5 +1,8 @@
 #include "ptylink.h"
 
+#include <QCoreApplication>
+
+#include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@ PtyLink::PtyLink()
         return;
     }
     name = QString::fromLocal8Bit(buffer);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     // A raw line, so that the bytes arrive as sent; the slave stays open so the pair lives on
     // between the program's openings of it.
     termios tio{};
@@ -37,6 +41,11 @@ bool PtyLink::send(const QByteArray& bytes)
         const ssize_t n = ::write(master, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EAGAIN) {
+            // The line's buffer is full: let the program's port take what is there.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            continue;
+        }
         if (n <= 0)
             return false;
         sent += n;

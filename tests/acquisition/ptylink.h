@@ -16,7 +16,8 @@ class PtyLink
     bool isOpen() const { return master >= 0; }
     QString deviceName() const { return name; }
 
-    // Writes all bytes to the line at once.
+    // Writes all bytes to the line; while the line is full, events are processed so that the
+    // program can read.
     bool send(const QByteArray& bytes);
     // Closes the master side: for the program, the cable has been pulled.
     void pullCable();

@@ -404,7 +404,7 @@ class TestSave : public QObject
         const QList<QByteArray> lines = readFile("data/10.TXT").split('\n');
         QCOMPARE(lines.size(), 1977);
         QCOMPARE(lines[0], QByteArray("4400;1.234"));
-        QCOMPARE(lines[1975], QByteArray("450;3.209"));
+        QCOMPARE(lines[1975], "450;" + QByteArray::number(demoOrdinate(1234, 1975)));
         const QList<QStringList> rows = csvRows();
         QCOMPARE(rows.size(), 1976);
         for (int i : {0, 500, 1975})
@@ -414,7 +414,7 @@ class TestSave : public QObject
         QVERIFY(curve->plot() != nullptr && curve->isVisible());
         QCOMPARE(int(curve->dataSize()), 1976);
         QCOMPARE(curve->sample(0), QPointF(4400, 1.234));
-        QCOMPARE(curve->sample(1975), QPointF(450, 3.209));
+        QCOMPARE(curve->sample(1975), QPointF(450, demoOrdinate(1234, 1975)));
     }
 };
 

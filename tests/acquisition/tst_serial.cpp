@@ -175,8 +175,7 @@ class TestSerial : public QObject
     {
         makeWindow();
         arm();
-        const QByteArray text = demoJcamp("big", 0);
-        QVERIFY(text.size() > 2 * MaxReadBytes);
+        const QByteArray text = "##TITLE=big\n" + QByteArray(3 * MaxReadBytes, '$') + "\n##END=\n";
         QSerialPort* port = window->serialPort.load();
         QVERIFY(link->send(text));
         QTRY_COMPARE(port->bytesAvailable(), qint64(text.size()));

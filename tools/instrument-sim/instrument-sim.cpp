@@ -116,8 +116,8 @@ int main(int argc, char* argv[])
     }
 
     std::cout << "Serial device: " << name << "\n"
-              << "Start KORVAL_IR with:  KORVAL_IR_SERIAL_DEVICE=" << name << "\n"
-              << "then press \"Demarrage de l'interface PC / Spectrometre\" in it.\n"
+              << "Run KORVAL_IR on it, for example:  KORVAL_IR_SERIAL_DEVICE=" << name << " scripts/run\n"
+              << "and press \"Démarrage de l'interface PC / Spectromètre\" there before sending.\n"
               << std::flush;
 
     const double seconds = static_cast<double>(data.size()) / static_cast<double>(rate);
