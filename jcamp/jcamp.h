@@ -1,0 +1,244 @@
+#pragma once
+
+// The JCAMP-DX reader: lines, labelled data records, blocks, headers and XYDATA decoding, and the
+// two-column text export. Plain C++17 without any user-interface dependency; a conversion keeps all
+// its state in its JcampFile, so conversions may run on several threads at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Status of every stage; the first non-zero status stops a conversion. There is no status 5.
+enum JcampStatus : int {
+    JCAMP_OK = 0,
+    JCAMP_NO_MEMORY = 1,          // an allocation failed, or the file asks for more than the reader holds
+    JCAMP_CANNOT_OPEN_INPUT = 2,  // the JCAMP-DX file cannot be read
+    JCAMP_CANNOT_OPEN_OUTPUT = 3, // the text file cannot be written
+    JCAMP_NOT_JCAMP = 4,          // no title record first, or no data block at all
+    JCAMP_NOT_READY = 6,          // a stage ran before the stage whose output it needs
+};
+
+// Marks a numeric header field that the file did not give (or gave unreadably).
+constexpr float UNSET_VALUE = 3.4e38f;
+
+// Bounds on what one file may make the reader allocate or write: points per block, and ordinates
+// (over all blocks) or text cells (lines times columns) per file. Fuzzing builds lower them.
+#ifndef JCAMP_MAX_POINTS
+#define JCAMP_MAX_POINTS 16777216
+#endif
+constexpr std::uint32_t JcampMaxPoints = JCAMP_MAX_POINTS;
+constexpr std::size_t JcampMaxValues = 4 * static_cast<std::size_t>(JCAMP_MAX_POINTS);
+
+// The file's text as lines. Line ends are "\n" or "\r\n"; lines may be of any length. The text is
+// held in one buffer, and normalisation shortens lines in place.
+class JcampLines
+{
+  public:
+    // Reads the whole file; JCAMP_CANNOT_OPEN_INPUT when it cannot be opened or read.
+    [[nodiscard]] JcampStatus read(const std::string& path);
+    // Takes the given text as the file's content (what read() does after reading).
+    void assign(std::string text);
+    // TABs to blanks, leading and trailing blanks and "$$" comments removed, labels upper-cased with
+    // blanks, "-", "/" and "_" removed, blanks after a label's "=" removed. A NUL byte ends its line.
+    void normalise();
+
+    std::size_t count() const { return spans.size(); }
+    // Line i, or an empty text beyond the last line.
+    std::string_view text(std::size_t i) const
+    {
+        return i < spans.size() ? std::string_view(buffer.data() + spans[i].begin, spans[i].length)
+                                : std::string_view();
+    }
+
+  private:
+    struct Span {
+        std::size_t begin;
+        std::size_t length;
+    };
+    std::string buffer;
+    std::vector<Span> spans;
+};
+
+// One labelled data record: its lines run from firstLine for lineCount lines (at least 1). The
+// record's text is its first line from valueOffset on (what follows the label's "=").
+class JcampRecord
+{
+  public:
+    std::size_t firstLine = 0;
+    std::size_t lineCount = 0;
+    std::size_t valueOffset = 0;
+    std::string label; // normalised, without "##" and "=", at most 255 characters
+
+    [[nodiscard]] JcampStatus init(std::size_t firstLine, std::size_t lineCount, std::string_view label);
+    std::string_view text(const JcampLines& lines) const;
+};
+
+// One block, from its TITLE record to its END record (indices into the file's records).
+struct JcampBlock {
+    static constexpr std::size_t None = static_cast<std::size_t>(-1);
+    int dataType = 0;
+    std::size_t first = 0;
+    std::size_t last = None;
+};
+
+// The kind of the last value-giving token of a data line.
+enum class JcampValueKind { None, Plain, Sqz, Dif };
+
+// A data line whose check value (its last ordinate, repeated first on the next line) disagrees
+// with the next line. line is the 1-based line number of the line holding the check value.
+struct JcampYCheck {
+    std::size_t line = 0;
+    double checkValue = 0;
+    double nextValue = 0;
+};
+
+// The header of one data block: what its records say, and its ordinates.
+class JcampHeader
+{
+  public:
+    float version = UNSET_VALUE;
+    int dataType = 0;
+    int dataClass = 0;
+    const JcampRecord* title = nullptr;
+    const JcampRecord* origin = nullptr;
+    const JcampRecord* owner = nullptr;
+    float imsPressure = UNSET_VALUE;
+    float electricField[2] = {UNSET_VALUE, UNSET_VALUE};
+    float imsTemperature[2] = {UNSET_VALUE, UNSET_VALUE};
+    float shutterOpeningTime = UNSET_VALUE;
+    std::uint32_t blockId = 0;
+    const JcampRecord* carrierGas = nullptr;
+    const JcampRecord* driftGas = nullptr;
+    const JcampRecord* ionPolarity = nullptr;
+    const JcampRecord* ionizationMode = nullptr;
+    double firstX = UNSET_VALUE;
+    double lastX = UNSET_VALUE;
+    double xFactor = UNSET_VALUE;
+    double yFactor = UNSET_VALUE; // decoding uses 1 while it is unset
+    float firstY = UNSET_VALUE;
+    std::vector<double> ordinates; // decoded values times yFactor; at most nPoints once decoded
+    std::uint32_t nPoints = 0;
+    const JcampRecord* xUnits = nullptr;
+    const JcampRecord* yUnits = nullptr;
+    float seconds = UNSET_VALUE;
+    float maxX = UNSET_VALUE;
+    float minX = UNSET_VALUE;
+    float maxY = UNSET_VALUE;
+    float minY = UNSET_VALUE;
+    int zone = 0;
+    std::uint32_t year = 0;
+    std::uint32_t month = 0;
+    std::uint32_t day = 0;
+    std::uint32_t hour = 0;
+    std::uint32_t minute = 0;
+    const JcampRecord* sourceReference = nullptr;
+    const JcampRecord* crossReference = nullptr;
+    const JcampRecord* sampleDescription = nullptr;
+    const JcampRecord* casName = nullptr;
+    const JcampRecord* iupacName = nullptr;
+    const JcampRecord* names = nullptr;
+    const JcampRecord* molForm = nullptr;
+    const JcampRecord* casRegistryNo = nullptr;
+    const JcampRecord* concentrations = nullptr;
+    const JcampRecord* spectrometerDataSystem = nullptr;
+    const JcampRecord* instrumentalParameters = nullptr;
+    const JcampRecord* dataProcessing = nullptr;
+    const JcampRecord* comment = nullptr;
+    const JcampRecord* xLabel = nullptr;
+    const JcampRecord* yLabel = nullptr;
+    float ionizationEnergy = UNSET_VALUE;
+    float ionizationChamber[3] = {UNSET_VALUE, UNSET_VALUE, UNSET_VALUE};
+    float driftChamber[3] = {UNSET_VALUE, UNSET_VALUE, UNSET_VALUE};
+    float carrierGasFlow[2] = {UNSET_VALUE, UNSET_VALUE};
+    float driftGasFlow = UNSET_VALUE;
+    float carrierGasMoisture = UNSET_VALUE;
+    float shutterGridPotential = UNSET_VALUE;
+    float repetitionRate = UNSET_VALUE;
+    int averages = 0;
+    char ionizationChamberText[5] = {};
+    char driftChamberText[5] = {};
+    const JcampRecord* reducedMobility = nullptr;
+    const JcampRecord* ionizationSource = nullptr;
+
+    // Y-check mismatches met while decoding the XYDATA record (reported, not mended).
+    std::vector<JcampYCheck> yCheckMismatches;
+
+    // Applies one record by its label; only XYDATA can fail.
+    [[nodiscard]] JcampStatus applyRecord(const JcampRecord& record, const JcampLines& lines);
+    // Decodes the (X++(Y..Y)) table of the record's second and later lines into ordinates.
+    [[nodiscard]] JcampStatus decodeXyData(const JcampRecord& record, const JcampLines& lines);
+
+    // Value readers over a record's text, independent of the process locale. Text that does not
+    // begin with a number reads as 0 or UNSET_VALUE, like absent text.
+    static std::uint32_t readUnsigned(std::string_view text);
+    static int readInt(std::string_view text);
+    static float readFloat(std::string_view text);
+    static double readDouble(std::string_view text);
+    // Chained readers: a part that cannot be read leaves its field and all later ones as they were.
+    static void readFloatPair(std::string_view text, float& first, float& second);
+    static void readDate(std::string_view text, std::uint32_t& year, std::uint32_t& month,
+                         std::uint32_t& day);
+    static void readTime(std::string_view text, std::uint32_t& hour, std::uint32_t& minute, float& seconds);
+    void readLongDate(std::string_view text);
+    static void readChamber(std::string_view text, char chamberText[5], float values[3]);
+
+    // XYDATA character classes: 0 separator, 1 digit, 2 sign, 3 SQZ, 4 DIF, 5 DUP, 6 "?", 7 end ("\0").
+    static int classifyChar(char c);
+    // An ASDF token with its first character replaced by the digit it stands for ("A23" -> "123",
+    // "j5" -> "-15", "T" -> "2", "?" -> "0"); other first characters are dropped.
+    static std::string expandToken(std::string_view token);
+    // Decodes one data line: its abscissa (when the line is not empty), its values appended to
+    // values but never beyond limit entries in all, the kind of its last value-giving token.
+    // Returns the number of values appended.
+    static std::size_t decodeLine(std::string_view text, double& abscissa, std::vector<double>& values,
+                                  JcampValueKind& kind, std::size_t limit = static_cast<std::size_t>(-1));
+};
+
+// Data-type code of a DATATYPE text (compared after upper-casing): 1 LINK, 2 to 15 the spectrum and
+// table types, 0 anything else. A block is a data block when its code is greater than 1.
+int dataTypeCode(std::string_view text);
+// Data-table form code of a DATACLASS text: 1 XYDATA ... 6 NTUPLES, 0 anything else.
+int readDataClass(std::string_view text);
+
+// One conversion: the stages run in order, each only after the one before succeeded.
+class JcampFile
+{
+  public:
+    std::uint32_t recordCount = 0;
+    std::uint32_t blockCount = 0;
+    std::uint32_t dataBlockCount = 0;
+    std::unique_ptr<JcampLines> lines;
+    std::vector<JcampRecord> records;
+    std::vector<JcampBlock> blocks;
+    std::vector<JcampHeader> headers;
+
+    // Reads and normalises the file; JCAMP_NOT_JCAMP unless its first line begins with "##TITLE=".
+    [[nodiscard]] JcampStatus load(const std::string& path);
+    // The same from text in memory.
+    [[nodiscard]] JcampStatus loadText(std::string text);
+    [[nodiscard]] JcampStatus buildRecords();
+    [[nodiscard]] JcampStatus buildBlocks();
+    // One header per data block; JCAMP_NOT_JCAMP when the file has no data block.
+    [[nodiscard]] JcampStatus readHeaders();
+    // Replaces the text file atomically: written beside it under a temporary name, then renamed.
+    // On any failure the old file stays as it was and the status is JCAMP_CANNOT_OPEN_OUTPUT.
+    [[nodiscard]] JcampStatus writeText(const std::string& path, const std::string& separator) const;
+    // Writes the same text to an open file descriptor (standard output, for instance).
+    [[nodiscard]] JcampStatus writeTextTo(int fd, const std::string& separator) const;
+
+    // load, buildRecords, buildBlocks and readHeaders.
+    [[nodiscard]] JcampStatus decode(const std::string& path);
+    // Every header's Y-check mismatches, in file order.
+    std::vector<JcampYCheck> yCheckMismatches() const;
+
+  private:
+    JcampStatus finishLoad();
+    bool headersRead = false;
+};
+
+// The whole conversion of one file, as AsciiExport runs it, with the Y-check mismatches on request.
+JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath, const std::string& separator,
+                         std::vector<JcampYCheck>* yChecks = nullptr);

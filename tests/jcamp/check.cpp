@@ -1,0 +1,44 @@
+#include "check.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace check
+{
+
+namespace
+{
+int failureCount = 0;
+const char* currentCase = "";
+} // namespace
+
+std::vector<Case>& cases()
+{
+    static std::vector<Case> all;
+    return all;
+}
+
+void fail(const char* file, int line, const std::string& what)
+{
+    ++failureCount;
+    std::fprintf(stderr, "FAIL %s (%s:%d): %s\n", currentCase, file, line, what.c_str());
+}
+
+} // namespace check
+
+int main(int argc, char** argv)
+{
+    int run = 0;
+    for (const check::Case& c : check::cases()) {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i)
+            wanted = wanted || std::strcmp(argv[i], c.name) == 0;
+        if (!wanted)
+            continue;
+        check::currentCase = c.name;
+        c.run();
+        ++run;
+    }
+    std::printf("%d cases, %d failed checks\n", run, check::failureCount);
+    return check::failureCount == 0 && run > 0 ? 0 : 1;
+}

@@ -1,0 +1,87 @@
+// libFuzzer target for the whole conversion: every input goes through AsciiExport from a file to a
+// text file, and through the same stages in memory. Beyond the sanitizers' own findings it aborts
+// when the two disagree, when a failure touched the old text file, or when a success wrote other
+// than one line per point with one column per data block.
+
+#include "jcamp/asciiexport.h"
+#include "jcamp/jcamp.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+std::string scratch;
+
+void removeScratch()
+{
+    for (const char* name : {"/in.jdx", "/out.txt"})
+        ::unlink((scratch + name).c_str());
+    ::rmdir(scratch.c_str());
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const std::string& path, const char* data, std::size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (scratch.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/jcamp-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        scratch = pattern;
+        std::atexit(removeScratch);
+    }
+    const std::string in = scratch + "/in.jdx", out = scratch + "/out.txt";
+    const char* bytes = reinterpret_cast<const char*>(data);
+    writeAll(in, bytes, size);
+    static const std::string old = "old text\n";
+    writeAll(out, old.data(), old.size());
+
+    const int st = AsciiExport(in.c_str(), out.c_str(), ";");
+
+    JcampFile f;
+    JcampStatus mem = f.loadText(std::string(bytes, size));
+    if (mem == JCAMP_OK)
+        mem = f.buildRecords();
+    if (mem == JCAMP_OK)
+        mem = f.buildBlocks();
+    if (mem == JCAMP_OK)
+        mem = f.readHeaders();
+    if (mem != JCAMP_OK ? st != mem : st != JCAMP_OK)
+        std::abort();
+
+    const std::string text = readAll(out);
+    if (st != JCAMP_OK) {
+        if (text != old)
+            std::abort();
+        return 0;
+    }
+    std::size_t lines = 0, separators = 0;
+    for (char c : text) {
+        lines += c == '\n';
+        separators += c == ';';
+    }
+    if (lines != f.headers[0].nPoints || separators != lines * f.dataBlockCount ||
+        (!text.empty() && text.back() != '\n'))
+        std::abort();
+    return 0;
+}

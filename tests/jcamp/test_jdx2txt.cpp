@@ -1,0 +1,149 @@
+// jdx2txt from outside: the fixtures of files that published readers get wrong, its exit status,
+// its French messages and its Y-check warnings.
+
+#include "check.h"
+#include "tools/jdxencode/jdxencode.h"
+#include "util.h"
+
+#include <sys/wait.h>
+
+using namespace testutil;
+
+namespace
+{
+
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Run jdx2txt(const ScratchDir& dir, const std::vector<std::string>& args)
+{
+    std::string cmd = quoted(JDX2TXT_PATH);
+    for (const std::string& a : args)
+        cmd += " " + quoted(a);
+    cmd += " >" + quoted(dir.file("stdout")) + " 2>" + quoted(dir.file("stderr"));
+    const int raw = std::system(cmd.c_str());
+    Run r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readFile(dir.file("stdout"));
+    r.err = readFile(dir.file("stderr"));
+    return r;
+}
+
+std::string fixture(const std::string& name)
+{
+    return std::string(FIXTURES_DIR) + "/" + name;
+}
+
+std::size_t lineCount(const std::string& s)
+{
+    std::size_t n = 0;
+    for (char c : s)
+        n += c == '\n';
+    return n;
+}
+
+} // namespace
+
+TEST_CASE(realWorldFilesConvertExactly)
+{
+    ScratchDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"dup_after_check.jdx", "4000;1\n3998;2\n3996;3\n3994;3\n3992;4\n"},
+        {"dup_s_line_end.jdx", "4000;1\n3998;2\n3996;3\n3994;4\n3992;5\n3990;6\n"},
+        {"final_check_line.jdx", "10;0\n9;1\n8;2\n7;3\n6;4\n"},
+        {"dup_after_sqz.jdx", "4000;15\n3998;15\n3996;2\n3994;32\n3992;32\n3990;32\n"},
+        {"commas.jdx", "4400;17\n4398;18\n4396;19\n4394;20\n"},
+        {"xydata_blanks.jdx", "4400;1\n4398;2\n4396;3\n"},
+        {"remark_after_number.jdx", "4400;1\n4398;2\n4396;3\n"},
+        {"ctrl_z.jdx", "4400;7\n4398;8\n4396;9\n"},
+        {"exponent_line_end.jdx", "4400;0.5\n4398;0.010971\n"},
+        {"instrument_crlf.jdx", "4400;0.2035\n4398;0.2037\n4396;0.2039\n4394;0.2041\n4392;0.2041\n"
+                                "4390;0.2041\n4388;0.2041\n4386;0.204\n4384;0.2039\n4382;0.2038\n"
+                                "4380;0.2039\n4378;0.2041\n"},
+    };
+    for (const auto& [name, expected] : cases) {
+        const Run r = jdx2txt(dir, {fixture(name), "-"});
+        CHECK_EQ(r.status, 0);
+        CHECK_EQ(r.out, expected);
+        CHECK_EQ(r.err, std::string());
+        if (r.out != expected)
+            check::fail(__FILE__, __LINE__, "fixture " + name);
+    }
+}
+
+TEST_CASE(aDifDupInstrumentSpectrumBecomesTheTextFile)
+{
+    ScratchDir dir;
+    std::vector<long> y(1976);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = 1500 + static_cast<long>((i / 7) % 50) * (i % 400 < 200 ? 3 : -2);
+    writeFile(dir.file("20.JDX"), encodeJcamp(y, 4400, 450, 0.0001, JdxForm::DifDup, "20 %"));
+    std::string expected;
+    for (std::size_t i = 0; i < y.size(); ++i)
+        expected += std::to_string(4400 - 2 * static_cast<int>(i)) + ";" + g(y[i] * 0.0001) + "\n";
+
+    Run r = jdx2txt(dir, {dir.file("20.JDX"), dir.file("20.TXT")});
+    CHECK_EQ(r.status, 0);
+    CHECK_EQ(r.out + r.err, std::string());
+    CHECK(readFile(dir.file("20.TXT")) == expected);
+
+    // Another separator, and standard output.
+    r = jdx2txt(dir, {dir.file("20.JDX"), "-", ", "});
+    CHECK_EQ(r.status, 0);
+    CHECK_EQ(r.out.substr(0, 22), std::string("4400, 0.15\n4398, 0.15\n"));
+    CHECK_EQ(lineCount(r.out), std::size_t(1976));
+}
+
+TEST_CASE(yCheckMismatchesAreWarnedWithTheirLineNumbers)
+{
+    ScratchDir dir;
+    const Run r = jdx2txt(dir, {fixture("ycheck_mismatch.jdx"), dir.file("out.txt")});
+    CHECK_EQ(r.status, 0);
+    CHECK_EQ(lineCount(r.err), std::size_t(2));
+    CHECK(r.err.find("ligne 12") != std::string::npos);
+    CHECK(r.err.find("ligne 13") != std::string::npos);
+    CHECK(r.err.find("ycheck_mismatch.jdx") != std::string::npos);
+    CHECK(r.err.find("avertissement") != std::string::npos);
+    CHECK_EQ(readFile(dir.file("out.txt")), std::string("4000;1\n3998;2\n3996;4\n3994;4\n3992;4\n"));
+}
+
+TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
+{
+    ScratchDir dir;
+    writeFile(dir.file("old.txt"), "old\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string named;
+        std::string cause;
+    };
+    const std::vector<Case> cases = {
+        {{dir.file("absent.jdx"), dir.file("old.txt")}, 2, "absent.jdx", "impossible d'ouvrir"},
+        {{fixture("not_jcamp.jdx"), dir.file("old.txt")}, 4, "not_jcamp.jdx", "pas un fichier JCAMP-DX"},
+        {{fixture("link_only.jdx"), dir.file("old.txt")}, 4, "link_only.jdx", "aucun bloc de données"},
+        {{fixture("commas.jdx"), dir.file("none/out.txt")}, 3, "none/out.txt", "impossible d'écrire"},
+    };
+    for (const Case& c : cases) {
+        const Run r = jdx2txt(dir, c.args);
+        CHECK_EQ(r.status, c.status);
+        CHECK_EQ(lineCount(r.err), std::size_t(1));
+        CHECK(r.err.find(c.named) != std::string::npos);
+        CHECK(r.err.find(c.cause) != std::string::npos);
+        CHECK_EQ(r.out, std::string());
+        CHECK_EQ(readFile(dir.file("old.txt")), std::string("old\n"));
+    }
+    const Run usage = jdx2txt(dir, {fixture("commas.jdx")});
+    CHECK_EQ(usage.status, 64);
+    CHECK(usage.err.find("usage") != std::string::npos);
+}

@@ -1,0 +1,243 @@
+// XYDATA decoding: character classes, ASDF tokens, data lines, check values and bounds.
+
+#include "check.h"
+#include "util.h"
+
+#include <cstdint>
+#include <limits>
+
+using namespace testutil;
+
+namespace
+{
+
+using Values = std::vector<double>;
+
+Values line(const std::string& text, JcampValueKind* kindOut = nullptr, double* abscissaOut = nullptr)
+{
+    Values v;
+    double x = -1;
+    JcampValueKind kind = JcampValueKind::None;
+    const std::size_t got = JcampHeader::decodeLine(text, x, v, kind);
+    CHECK_EQ(got, v.size());
+    if (kindOut)
+        *kindOut = kind;
+    if (abscissaOut)
+        *abscissaOut = x;
+    return v;
+}
+
+} // namespace
+
+TEST_CASE(charactersFallIntoTheirClasses)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {" ,.;\t#&tuvwxyz", 0},     {"0123456789", 1}, {"+-", 2}, {"@ABCDEFGHIabcdefghi", 3},
+        {"%JKLMNOPQRjklmnopqr", 4}, {"STUVWXYZs", 5},  {"?", 6},
+    };
+    for (const auto& [chars, cls] : cases)
+        for (char c : chars)
+            CHECK_EQ(JcampHeader::classifyChar(c), cls);
+    CHECK_EQ(JcampHeader::classifyChar('\0'), 7);
+    CHECK_EQ(JcampHeader::classifyChar('\xe9'), 0);
+}
+
+TEST_CASE(tokensExpandToTheirDigits)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"A23", "123"}, {"@5", "05"},    {"i", "-9"},  {"a0", "-10"}, {"J", "1"},   {"j5", "-15"},
+        {"%", "0"},     {"r12", "-912"}, {"T", "2"},   {"s", "9"},    {"S0", "10"}, {"?", "0"},
+        {"7", "7"},     {"-4", "-4"},    {"+4", "+4"}, {"#12", "12"}, {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        CHECK_EQ(JcampHeader::expandToken(in), out);
+}
+
+TEST_CASE(dataLinesInEveryForm)
+{
+    using K = JcampValueKind;
+    struct Case {
+        std::string text;
+        Values values;
+        K kind;
+    };
+    const std::vector<Case> cases = {
+        // Plain integers with blanks, commas or both; signs separate values too.
+        {"4000 1 2 3", {1, 2, 3}, K::Plain},
+        {"4400,17,18", {17, 18}, K::Plain},
+        {"4000 1,2 , 3,", {1, 2, 3}, K::Plain},
+        {"4000-1-2+3", {-1, -2, 3}, K::Plain},
+        // Decimal and exponent numbers are one number each.
+        {"4000 0.1234 -12.5 1.5E-03 4.0E+03", {0.1234, -12.5, 1.5e-3, 4000}, K::Plain},
+        {"4000 .5 -.25 5. +7", {0.5, -0.25, 5, 7}, K::Plain},
+        {"4000 0.5 0.10971e-1", {0.5, 0.010971}, K::Plain},
+        {"4000 1e-5 2.E+1", {1e-5, 20}, K::Plain},
+        // Otherwise the letter keeps its ASDF meaning.
+        {"4000 12E5", {12, 55}, K::Sqz},
+        {"4000 12E+", {12, 5, 0}, K::Plain},
+        {"4000 1E-x", {1, 5, 0}, K::Plain},
+        {"4000 E+03", {5, 3}, K::Plain},
+        {"4000 1.5e2", {1.5, -52}, K::Sqz},
+        // SQZ, DIF and DUP.
+        {"4000A1B2c3@", {11, 22, -33, 0}, K::Sqz},
+        {"4000AJJ", {1, 2, 3}, K::Dif},
+        {"4000AJJS", {1, 2, 3}, K::Dif},
+        {"4000A3T", {13, 13}, K::Sqz},
+        {"4000 5 V", {5, 5, 5, 5}, K::Plain},
+        {"4000AJ1T", {1, 12, 23}, K::Dif},
+        {"4000Aj2U%", {1, -11, -23, -35, -35}, K::Dif},
+        {"4000J5J", {0, 1}, K::Dif},
+        {"4000 T", {0, 0}, K::None},
+        {"4000V A", {0, 0, 0, 0, 1}, K::Sqz},
+        // A missing value is 0 and leaves the kind as it was.
+        {"4000 1 ? 3", {1, 0, 3}, K::Plain},
+        {"4000AJ?", {1, 2, 0}, K::Dif},
+        {"4000A?T", {1, 0, 0}, K::Sqz},
+        // A lone sign reads as 0.
+        {"4000 1 - 2", {1, 0, 2}, K::Plain},
+        {"4000", {}, K::None},
+        {"   4000   ", {}, K::None},
+        {"", {}, K::None},
+    };
+    for (const Case& c : cases) {
+        JcampValueKind kind;
+        const Values v = line(c.text, &kind);
+        CHECK_EQ(v, c.values);
+        if (!check::same(v, c.values))
+            check::fail(__FILE__, __LINE__, "line " + c.text);
+        CHECK_EQ(kind, c.kind);
+    }
+}
+
+TEST_CASE(abscissaeAreReadWholeAndSetAside)
+{
+    double x = 0;
+    line("4.0E+03 1 2", nullptr, &x);
+    CHECK_EQ(x, 4000.0);
+    CHECK_EQ(line("4.0E+03 1 2"), (Values{1, 2}));
+    line("4400.5A", nullptr, &x);
+    CHECK_EQ(x, 4400.5);
+    line("-12.5 1", nullptr, &x);
+    CHECK_EQ(x, -12.5);
+    x = 123;
+    Values v;
+    JcampValueKind kind;
+    CHECK_EQ(JcampHeader::decodeLine("  ", x, v, kind), std::size_t(0));
+    CHECK_EQ(x, 123.0); // an empty line sets no abscissa
+}
+
+TEST_CASE(tokensOfAnyLengthSaturateInsteadOfOverflowing)
+{
+    constexpr double big = static_cast<double>(std::numeric_limits<std::int64_t>::max());
+    const std::string nines(100, '9');
+    CHECK_EQ(line("4000 " + nines), (Values{big}));
+    CHECK_EQ(line("4000 -" + nines), (Values{-big}));
+    CHECK_EQ(line("4000 I" + nines), (Values{big}));
+    CHECK_EQ(line("4000 i" + nines + "J"), (Values{-big, -big + 1}));
+    // Sums of differences stay exact and stop at the largest integer.
+    CHECK_EQ(line("4000 I000000000000000000R000000000000000000J"), (Values{9e18, big, big}));
+    CHECK_EQ(line("4000 A234567890123456J"), (Values{1234567890123456, 1234567890123457}));
+    // A decimal token of any length is one number.
+    CHECK_EQ(line("4000 0." + std::string(500, '0') + "1e+501"), (Values{1.0}));
+    CHECK_EQ(line("4000 1e+999 -1e+999 1e-999"), (Values{HUGE_VAL, -HUGE_VAL, 0.0}));
+}
+
+TEST_CASE(repeatCountsNeverWritePastTheLimit)
+{
+    Values v;
+    double x;
+    JcampValueKind kind;
+    CHECK_EQ(JcampHeader::decodeLine("4000 1 s99999999999999999999", x, v, kind, 7), std::size_t(7));
+    CHECK_EQ(v, (Values{1, 1, 1, 1, 1, 1, 1}));
+    v.clear();
+    CHECK_EQ(JcampHeader::decodeLine("4000 AJs999999999999 B", x, v, kind, 5), std::size_t(5));
+    CHECK_EQ(v, (Values{1, 2, 3, 4, 5}));
+    v.assign(3, 9.0);
+    CHECK_EQ(JcampHeader::decodeLine("4000 T999999999999", x, v, kind, 6), std::size_t(3));
+    CHECK_EQ(v.size(), std::size_t(6));
+}
+
+TEST_CASE(checkValuesAreReplacedByTheNextLine)
+{
+    // A DUP right after a line's check value; a DUP "S" ending every line; a last line that
+    // holds only the final check point; a DUP after a SQZ value.
+    CHECK_EQ(ordinatesOf(spectrum("4000AJJ\n3998CTJ\n3996D\n")), (Values{1, 2, 3, 3, 4}));
+    CHECK_EQ(ordinatesOf(spectrum("4000AJJS\n3996CJJS\n3992E\n", "5")), (Values{1, 2, 3, 4, 5}));
+    CHECK_EQ(ordinatesOf(spectrum("4000AJJJ\n3994DJ\n3992E\n")), (Values{1, 2, 3, 4, 5}));
+    CHECK_EQ(ordinatesOf(spectrum("4000ATB\n3994C\n", "4")), (Values{1, 1, 2, 3}));
+    // Without the final repetition, the last check value is the last point.
+    CHECK_EQ(ordinatesOf(spectrum("4000AJJJ\n3994DJ\n")), (Values{1, 2, 3, 4, 5}));
+    // An empty line (a comment) or one with only an abscissa has no check value and leaves the
+    // previous one waiting for the next line with values.
+    CHECK_EQ(ordinatesOf(spectrum("4000AJJ\n$$ note\n3996\n3996CJ\n3994D\n", "4")), (Values{1, 2, 3, 4}));
+    // A plain or SQZ line end is no check: every value counts.
+    CHECK_EQ(ordinatesOf(spectrum("4000 1 2\n3996 3 4\n3992 5\n")), (Values{1, 2, 3, 4, 5}));
+    CHECK_EQ(ordinatesOf(spectrum("4000AB\n3996CD\n3992E\n")), (Values{1, 2, 3, 4, 5}));
+    // Check values are compared, not trusted: the next line's value wins.
+    CHECK_EQ(ordinatesOf(spectrum("4000AJJ\n3996DJ%\n3992E\n")), (Values{1, 2, 4, 5, 5}));
+}
+
+TEST_CASE(yCheckMismatchesAreRecordedWithTheirLineNumbers)
+{
+    // The data lines of spectrum() start at line 12 of the file.
+    JcampFile f;
+    CHECK_EQ(decodeText(f, spectrum("4000AJJ\n3998DTJ\n3996D\n")), JCAMP_OK);
+    CHECK_EQ(f.headers[0].ordinates, (Values{1, 2, 4, 4, 4}));
+    const std::vector<JcampYCheck> checks = f.yCheckMismatches();
+    CHECK_EQ(checks.size(), std::size_t(2));
+    if (checks.size() == 2) {
+        CHECK_EQ(checks[0].line, std::size_t(12));
+        CHECK_EQ(checks[0].checkValue, 3.0);
+        CHECK_EQ(checks[0].nextValue, 4.0);
+        CHECK_EQ(checks[1].line, std::size_t(13));
+        CHECK_EQ(checks[1].checkValue, 5.0);
+    }
+    CHECK_EQ(decodeText(f, spectrum("4000AJJ\n$$\n3998CTJ\n3996D\n")), JCAMP_OK);
+    CHECK(f.yCheckMismatches().empty());
+}
+
+TEST_CASE(decodingFollowsTheHeaderBeforeTheData)
+{
+    // Decoding stops after the line that brings the count past NPOINTS.
+    CHECK_EQ(ordinatesOf(spectrum("4000 1 2\n3996 3 4\n3992 5 6\n", "3")), (Values{1, 2, 3}));
+    CHECK_EQ(ordinatesOf(spectrum("4000 1 2 3 4 5 6 7 8 9\n", "2")), (Values{1, 2}));
+    // Fewer values than points: the ordinates end where the values end.
+    CHECK_EQ(ordinatesOf(spectrum("4000 1 2\n", "5")), (Values{1, 2}));
+    // YFACTOR scales the values; without YFACTOR the factor is 1.
+    CHECK_EQ(ordinatesOf(spectrum("4000 1 2 -3\n", "3", "##YFACTOR=0.5\n")), (Values{0.5, 1, -1.5}));
+    CHECK_EQ(ordinatesOf("##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=3\n##XYDATA=(X++(Y..Y))\n"
+                         "1 1 -1 2\n##END=\n"),
+             (Values{1, -1, 2}));
+    // With nothing after XYDATA's "=", the first continuation line is the table form.
+    CHECK_EQ(ordinatesOf("##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=2\n##XYDATA=\n"
+                         "(X++(Y..Y))\n1 7 8\n##END=\n"),
+             (Values{7, 8}));
+    // A second XYDATA record replaces the ordinates of the first.
+    CHECK_EQ(ordinatesOf(spectrum("4000 1 2\n##XYDATA=(X++(Y..Y))\n4000 3 4\n", "2")), (Values{3, 4}));
+}
+
+TEST_CASE(nPointsAfterTheDataStillFindsTheValues)
+{
+    JcampFile f;
+    CHECK_EQ(decodeText(f, "##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n"
+                           "10 1 2 3\n7 4\n##NPOINTS=3\n##END=\n"),
+             JCAMP_OK);
+    CHECK_EQ(f.headers[0].nPoints, 3u);
+    CHECK_EQ(f.headers[0].ordinates, (Values{1, 2, 3, 4}));
+}
+
+TEST_CASE(blocksLargerThanTheReaderHoldsAreRefused)
+{
+    JcampFile f;
+    CHECK_EQ(decodeText(f, spectrum("4000 1\n", std::to_string(JcampMaxPoints + 1ull))), JCAMP_NO_MEMORY);
+    CHECK_EQ(decodeText(f, "##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=4294967295\n##END=\n"),
+             JCAMP_NO_MEMORY);
+    // A huge repeat count in a block of few points costs nothing.
+    CHECK_EQ(decodeText(f, spectrum("4000 1 s99999999999999999999\n3000 T99999999999\n", "6")), JCAMP_OK);
+    CHECK_EQ(f.headers[0].ordinates, (Values{1, 1, 1, 1, 1, 1}));
+    // Without NPOINTS before the data, a repeat count stops at the reader's bound.
+    CHECK_EQ(decodeText(f, "##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n1 5 s99999999999\n"
+                           "##NPOINTS=3\n##END=\n"),
+             JCAMP_OK);
+    CHECK_EQ(f.headers[0].ordinates.size(), static_cast<std::size_t>(JcampMaxPoints));
+}

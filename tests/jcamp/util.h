@@ -1,0 +1,98 @@
+#pragma once
+
+// Helpers shared by the reader's tests: whole-text decoding, files in a scratch folder, and the
+// C library's "%g" as the reference for the text format.
+
+#include "jcamp/jcamp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testutil
+{
+
+// load, buildRecords, buildBlocks and readHeaders of a text held in memory.
+inline JcampStatus decodeText(JcampFile& f, const std::string& text)
+{
+    JcampStatus st = f.loadText(text);
+    if (st == JCAMP_OK)
+        st = f.buildRecords();
+    if (st == JCAMP_OK)
+        st = f.buildBlocks();
+    if (st == JCAMP_OK)
+        st = f.readHeaders();
+    return st;
+}
+
+// A single infrared block with the given NPOINTS (none when empty) and XYDATA lines.
+inline std::string spectrum(const std::string& dataLines, const std::string& nPoints = "5",
+                            const std::string& moreHeader = "")
+{
+    std::string s = "##TITLE=test\n##JCAMPDX=4.24\n##DATATYPE=INFRARED SPECTRUM\n##XUNITS=1/CM\n"
+                    "##YUNITS=ABSORBANCE\n##FIRSTX=4000\n##LASTX=3992\n##XFACTOR=1\n##YFACTOR=1\n";
+    if (!nPoints.empty())
+        s += "##NPOINTS=" + nPoints + "\n";
+    return s + moreHeader + "##XYDATA=(X++(Y..Y))\n" + dataLines + "##END=\n";
+}
+
+// The ordinates of the first data block of a text (empty when the text does not decode).
+inline std::vector<double> ordinatesOf(const std::string& text)
+{
+    JcampFile f;
+    if (decodeText(f, text) != JCAMP_OK || f.headers.empty())
+        return {};
+    return f.headers[0].ordinates;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+inline bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> listFolder(const std::string& dir);
+
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class ScratchDir
+{
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+  private:
+    std::string dir;
+};
+
+// printf("%g") in the process's locale, which the tests keep at "C" unless they say otherwise.
+inline std::string g(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+} // namespace testutil

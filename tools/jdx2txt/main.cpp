@@ -1,0 +1,70 @@
+// jdx2txt INPUT OUTPUT [SEPARATOR]: converts one JCAMP-DX file into the two-column text that the
+// acquisition program writes (separator ";" by default; OUTPUT "-" is standard output). The exit
+// status is the reader's status code; failures and Y-check mismatches are reported on stderr.
+
+#include "jcamp/jcamp.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+const char* cause(JcampStatus st)
+{
+    switch (st) {
+    case JCAMP_NO_MEMORY:
+        return "mémoire insuffisante pour convertir ce fichier";
+    case JCAMP_CANNOT_OPEN_INPUT:
+        return "impossible d'ouvrir le fichier JCAMP-DX en lecture";
+    case JCAMP_CANNOT_OPEN_OUTPUT:
+        return "impossible d'écrire le fichier texte";
+    case JCAMP_NOT_JCAMP:
+        return "ce n'est pas un fichier JCAMP-DX contenant un spectre (pas de ##TITLE= en tête ou aucun "
+               "bloc de données)";
+    case JCAMP_NOT_READY:
+        return "erreur interne : étapes de conversion dans le désordre";
+    default:
+        return "erreur inconnue";
+    }
+}
+
+std::string shortest(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage : jdx2txt ENTREE.JDX SORTIE.TXT [SEPARATEUR]  (SORTIE \"-\" : sortie "
+                             "standard, séparateur \";\" par défaut)\n");
+        return 64;
+    }
+    const std::string input = argv[1];
+    const std::string output = argv[2];
+    const std::string separator = argc == 4 ? argv[3] : ";";
+
+    JcampFile file;
+    JcampStatus st = file.decode(input);
+    if (st == JCAMP_OK) {
+        for (const JcampYCheck& c : file.yCheckMismatches())
+            std::fprintf(stderr,
+                         "jdx2txt : %s : avertissement : ligne %zu : la valeur de contrôle Y (%s) diffère "
+                         "de la première ordonnée de la ligne suivante (%s)\n",
+                         input.c_str(), c.line, shortest(c.checkValue).c_str(),
+                         shortest(c.nextValue).c_str());
+        st = output == "-" ? file.writeTextTo(STDOUT_FILENO, separator) : file.writeText(output, separator);
+    }
+    if (st != JCAMP_OK) {
+        const std::string& named = st == JCAMP_CANNOT_OPEN_OUTPUT ? output : input;
+        std::fprintf(stderr, "jdx2txt : %s : %s\n", named == "-" ? "sortie standard" : named.c_str(),
+                     cause(st));
+    }
+    return st;
+}
