@@ -1,6 +1,7 @@
 // The committed demo bench (examples/bench/data) is checked the way the programs use it: converted
 // with AsciiExport, difference spectra formed as the acquisition program forms them, the eight peak
 // windows searched, and the calibration's readings at 3018 cm-1.
+#include "calibration/calibrationreport.h"
 #include "dataset/catalogue.h"
 #include "display/peaksearch.h"
 #include "jcamp/asciiexport.h"
@@ -190,6 +191,20 @@ void DemoBenchTest::calibrationSeriesIsLinear()
     QVERIFY2(std::abs(a10 - (slope * 10.0 + intercept)) < 0.03 * (a20 - a0), "10 % lies off the line");
     const double unknown = (au - intercept) / slope;
     QVERIFY2(std::abs(unknown - 14.0) < 1.0, qPrintable(QString::number(unknown)));
+
+    // The calibration program itself, run on the converted files, finds the same readings and
+    // reports the unknown near 14 % (1.75 mol/L).
+    const QVector<AbsorbanceReading> readings = readCalibrationInputs(work.path());
+    QCOMPARE(readings.size(), 4);
+    const double expected[4] = {a0, a10, a20, au};
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(readings[k].status, ReadStatus::Found);
+        QCOMPARE(readings[k].absorbance, expected[k]);
+    }
+    const CalibrationReport report = composeCalibrationReport(readings);
+    QVERIFY(report.complete);
+    QVERIFY2(std::abs(report.concentration - 1.75) < 0.125,
+             qPrintable(QString::number(report.concentration)));
 }
 
 QTEST_GUILESS_MAIN(DemoBenchTest)
