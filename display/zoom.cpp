@@ -3,6 +3,7 @@
 #include "shell/velmont.h"
 
 #include <QPen>
+#include <QStack>
 #include <qwt_picker_machine.h>
 #include <qwt_plot_picker.h>
 
@@ -40,9 +41,14 @@ void VelMont::resetZoomer()
     zoomer->setEnabled(true);
     zoomer->zoom(0);
 
-    // Zooming out ends at the data's vertical range, whatever the axis showed before.
+    // Zooming out ends at the data's vertical range, whatever the axis showed before. The base
+    // replaces the whole stack: setZoomBase() would join it with the axes left by the previous
+    // zoomer and keep them as a first zoom step, so that zooming out would not come back to
+    // the range of the data just loaded.
     const QRectF base = zoomer->zoomBase();
-    zoomer->setZoomBase(QRectF(base.left(), plot.yMin, base.width(), plot.yMax - plot.yMin));
+    QStack<QRectF> stack;
+    stack.push(QRectF(base.left(), plot.yMin, base.width(), plot.yMax - plot.yMin));
+    zoomer->setZoomStack(stack, 0);
 }
 
 void VelMont::setupCursorPicker()
