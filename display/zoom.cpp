@@ -27,11 +27,6 @@ void VelMont::resetZoomer()
         zoomer->zoom(0);
         delete zoomer;
         zoomer = nullptr;
-        // Going back to the old base moved the axes to the previous load's range; the new
-        // zoomer must start from this load's range, or it would stack the old one above it.
-        plot.setAxisScale(QwtPlot::xBottom, 4400.0, 450.0);
-        plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);
-        plot.replot();
     }
     zoomer = new Zoomer(QwtPlot::xBottom, QwtPlot::yLeft, plot.canvas());
     zoomer->setRubberBand(QwtPicker::RectRubberBand);
