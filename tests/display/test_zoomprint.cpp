@@ -123,6 +123,7 @@ class ZoomPrintTest : public QObject
     void zoomerSettings();
     void mouseZoomAndBackToBase();
     void rescaleLeavesTheZoomStack();
+    void zoomBaseFollowsEachLoad();
     void zoomBaseAfterLoadingFiles();
     void rescaleBeforeAnyLoadDoesNothing();
     void oneCursorPickerAfterSeveralLoads();
@@ -208,6 +209,21 @@ void ZoomPrintTest::rescaleLeavesTheZoomStack()
     QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, -0.1, 1.2}));
     rightClick(canvas);
     QVERIFY(sameRange(axes(w.plot), first));
+}
+
+void ZoomPrintTest::zoomBaseFollowsEachLoad()
+{
+    // A first load with a wide range, a zoom, then a load with a narrower range: zooming out
+    // must come back to the new data's range, not to the one of the first load.
+    VelMont w;
+    loadInto(w, -2.0, 3.0);
+    showPlot(w);
+    dragOnCanvas(w.plot.canvas(), QPoint(100, 100), QPoint(300, 250));
+    loadInto(w, 0.0, 0.8);
+    QCOMPARE(w.zoomer->zoomRectIndex(), 0u);
+    dragOnCanvas(w.plot.canvas(), QPoint(100, 100), QPoint(300, 250));
+    rightClick(w.plot.canvas(), Qt::ControlModifier);
+    QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, 0.0, 0.8}));
 }
 
 void ZoomPrintTest::zoomBaseAfterLoadingFiles()
