@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -60,6 +61,81 @@ bool isExactTie(double v)
 
 } // namespace
 
+namespace
+{
+
+// Exact in a double up to 10^22.
+constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// |v| x 10^shift with one rounding, or a negative number when the power of ten is not exact.
+double scaleByPowerOfTen(double magnitude, int shift)
+{
+    if (shift >= 0)
+        return shift <= 22 ? magnitude * powersOfTen[shift] : -1.0;
+    return -shift <= 22 ? magnitude / powersOfTen[-shift] : -1.0;
+}
+
+// Correct for every double, through std::to_chars with exact ties moved off their midpoint.
+int formatNumberG6Exact(double v, char* out)
+{
+    // Just past a tie, round-to-nearest lands where rounding half away from zero would.
+    if (isExactTie(v))
+        v = std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
+    const auto res = std::to_chars(out, out + NumberG6MaxLength, v, std::chars_format::general, 6);
+    return static_cast<int>(res.ptr - out);
+}
+
+// Writes the six digits of mantissa (100000 to 999999) standing for mantissa x 10^(exponent - 5)
+// in the shape printf's "%.6g" gives: fixed for exponents -4 to 5, otherwise d.ddddde+XX, trailing
+// zeros dropped.
+char* writeSixDigits(char* p, unsigned mantissa, int exponent)
+{
+    char digits[6];
+    for (int k = 5; k >= 0; --k) {
+        digits[k] = static_cast<char>('0' + mantissa % 10);
+        mantissa /= 10;
+    }
+    int last = 5; // last digit to write
+    while (last > 0 && digits[last] == '0')
+        --last;
+    if (exponent < -4 || exponent >= 6) {
+        *p++ = digits[0];
+        if (last > 0) {
+            *p++ = '.';
+            for (int k = 1; k <= last; ++k)
+                *p++ = digits[k];
+        }
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e >= 100)
+            *p++ = static_cast<char>('0' + e / 100);
+        *p++ = static_cast<char>('0' + e / 10 % 10);
+        *p++ = static_cast<char>('0' + e % 10);
+        return p;
+    }
+    if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int k = 0; k < -exponent - 1; ++k)
+            *p++ = '0';
+        for (int k = 0; k <= last; ++k)
+            *p++ = digits[k];
+        return p;
+    }
+    for (int k = 0; k <= exponent; ++k)
+        *p++ = digits[k];
+    if (last > exponent) {
+        *p++ = '.';
+        for (int k = exponent + 1; k <= last; ++k)
+            *p++ = digits[k];
+    }
+    return p;
+}
+
+} // namespace
+
 int formatNumberG6(double v, char* out)
 {
     if (v == 0.0) {
@@ -72,11 +148,40 @@ int formatNumberG6(double v, char* out)
         out[2] = 'n';
         return 3;
     }
-    // Just past a tie, round-to-nearest lands where rounding half away from zero would.
-    if (std::isfinite(v) && isExactTie(v))
-        v = std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
-    const auto res = std::to_chars(out, out + NumberG6MaxLength, v, std::chars_format::general, 6);
-    return static_cast<int>(res.ptr - out);
+    if (!std::isfinite(v))
+        return formatNumberG6Exact(v, out);
+
+    // Fast path: scale |v| to six integer digits with a single rounding and round it by hand.
+    // The result is exact unless the scaled value lies within reach of a rounding midpoint
+    // (its error is below 1e-10 there), which is left to the exact path.
+    const double magnitude = std::fabs(v);
+    // floor(log10 |v|), or one less, from the binary exponent: 78913 / 2^18 is just below log10(2).
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    int exponent = (binaryExponent * 78913) >> 18;
+    double scaled = scaleByPowerOfTen(magnitude, 5 - exponent);
+    if (scaled >= 0.0 && scaled < 99999.5) {
+        --exponent;
+        scaled = scaleByPowerOfTen(magnitude, 5 - exponent);
+    } else if (scaled >= 999999.5) {
+        ++exponent;
+        scaled = scaleByPowerOfTen(magnitude, 5 - exponent);
+    }
+    constexpr double margin = 1e-7;
+    if (scaled < 99999.5 + margin || scaled >= 999999.5 - margin)
+        return formatNumberG6Exact(v, out);
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < margin)
+        return formatNumberG6Exact(v, out);
+    const unsigned mantissa = static_cast<unsigned>(whole) + (fraction > 0.5 ? 1u : 0u);
+
+    char* p = out;
+    if (v < 0)
+        *p++ = '-';
+    p = writeSixDigits(p, mantissa, exponent);
+    return static_cast<int>(p - out);
 }
 
 const std::string& csvHeaderLine()
@@ -116,8 +221,13 @@ std::string csvText(const QAbstractItemModel& model)
     text += '\n';
     std::vector<double> values(static_cast<size_t>(columns));
     for (int i = 0; i < rows; ++i) {
-        for (int k = 0; k < columns; ++k)
-            values[static_cast<size_t>(k)] = model.data(model.index(i, k), Qt::DisplayRole).toDouble();
+        for (int k = 0; k < columns; ++k) {
+            const QVariant value = model.data(model.index(i, k), Qt::DisplayRole);
+            // Loaded cells hold doubles: read them without QVariant's conversion machinery.
+            values[static_cast<size_t>(k)] = value.userType() == QMetaType::Double
+                                                 ? *static_cast<const double*>(value.constData())
+                                                 : value.toDouble();
+        }
         appendCsvDataLine(text, wavenumberOfPoint(i), values.data(), columns);
     }
     return text;

@@ -1,11 +1,11 @@
 #include "dataset/loader.h"
 
 #include "dataset/datafile.h"
+#include "dataset/valuetable.h"
 #include "shell/startuptrace.h"
 #include "shell/velmont.h"
 
 #include <QFile>
-#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <algorithm>
 #include <charconv>
@@ -109,42 +109,17 @@ SpectrumSet readSpectrumSet(int pointCount)
     return set;
 }
 
-namespace
-{
-
-// Fills the model cell by cell with its signals blocked, then tells the views once: one signal
-// per cell would cost more than the whole load.
-template <typename Fill> void bulkUpdate(QStandardItemModel* model, Fill fill)
-{
-    {
-        const QSignalBlocker blocker(model);
-        fill();
-    }
-    if (model->rowCount() > 0 && model->columnCount() > 0)
-        emit model->dataChanged(model->index(0, 0),
-                                model->index(model->rowCount() - 1, model->columnCount() - 1));
-}
-
-} // namespace
-
 void VelMont::createValueTable()
 {
-    valueModel = new QStandardItemModel(PointCount, SpectrumCount);
+    auto* model = new ValueTableModel(PointCount, SpectrumCount);
+    valueModel = model;
     for (const CatalogueEntry& entry : catalogue())
         valueModel->setHeaderData(entry.column, Qt::Horizontal, tr(entry.header), Qt::EditRole);
     for (int i = 0; i < PointCount; ++i)
         valueModel->setHeaderData(i, Qt::Vertical, QString::number(wavenumberOfPoint(i)), Qt::EditRole);
     ui.tableView->setModel(valueModel);
     ui.tableView->setItemDelegate(&delegate);
-    bulkUpdate(valueModel, [this] {
-        for (int i = 0; i < PointCount; ++i) {
-            for (int k = 0; k < SpectrumCount; ++k) {
-                auto* item = new QStandardItem;
-                item->setData(0, Qt::EditRole);
-                valueModel->setItem(i, k, item);
-            }
-        }
-    });
+    model->fillCells(QVariant(0));
 }
 
 void VelMont::loadSpectra()
@@ -170,16 +145,9 @@ void VelMont::loadSpectra()
             ordinates[i] = plotOrdinate(id, static_cast<int>(i), values[i]);
     }
     // Only the cells a file reaches are overwritten; the others keep what they held.
-    if (valueModel) {
-        bulkUpdate(valueModel, [this, &set] {
-            for (int k = 0; k < SpectrumCount; ++k) {
-                const int column = catalogueEntry(static_cast<SpectrumId>(k)).column;
-                const std::vector<double>& values = set.values[k];
-                for (size_t i = 0; i < values.size(); ++i)
-                    valueModel->setData(valueModel->index(static_cast<int>(i), column), values[i],
-                                        Qt::EditRole);
-            }
-        });
+    if (auto* model = static_cast<ValueTableModel*>(valueModel)) {
+        for (int k = 0; k < SpectrumCount; ++k)
+            model->setColumnValues(catalogueEntry(static_cast<SpectrumId>(k)).column, set.values[k]);
     }
 
     plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);

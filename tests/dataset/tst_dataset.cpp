@@ -3,9 +3,11 @@
 #include "dataset/catalogue.h"
 #include "dataset/csvexport.h"
 #include "dataset/loader.h"
+#include "dataset/valuetable.h"
 #include "workdir.h"
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <QtTest>
 #include <clocale>
 #include <cmath>
@@ -330,6 +332,55 @@ class DatasetTest : public QObject
         FrenchLocale french;
         QCOMPARE(formatted(0.25), std::string("0.25"));
         QCOMPARE(formatted(-1234.5678), std::string("-1234.57"));
+    }
+
+    // The value table's model answers like a standard item model for its cells and headers.
+    void valueTableModel()
+    {
+        ValueTableModel model(4, 3);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.fillCells(QVariant(0));
+        QCOMPARE(changes.count(), 1);
+        const QModelIndex cell = model.index(2, 1);
+        QCOMPARE(model.data(cell, Qt::EditRole), QVariant(0));
+        QCOMPARE(model.data(cell, Qt::EditRole).userType(), int(QMetaType::Int));
+
+        QVERIFY(model.setData(cell, 0.5, Qt::EditRole));
+        QCOMPARE(model.data(cell, Qt::DisplayRole), QVariant(0.5));
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.last().at(0).toModelIndex(), cell);
+        QVERIFY(model.setData(cell, 0.5, Qt::EditRole)); // unchanged: no signal
+        QCOMPARE(changes.count(), 2);
+
+        // Roles other than display and edit are kept as a standard item keeps them.
+        QVERIFY(model.setData(cell, QStringLiteral("astuce"), Qt::ToolTipRole));
+        QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), QStringLiteral("astuce"));
+        QCOMPARE(model.data(cell, Qt::EditRole), QVariant(0.5));
+        const QMap<int, QVariant> roles = model.itemData(cell);
+        QCOMPARE(roles.value(Qt::DisplayRole), QVariant(0.5));
+        QCOMPARE(roles.value(Qt::ToolTipRole).toString(), QStringLiteral("astuce"));
+        QVERIFY(model.setItemData(model.index(0, 0), {{Qt::EditRole, 2.0}}));
+        QCOMPARE(model.data(model.index(0, 0)), QVariant(2.0));
+
+        QVERIFY(!model.setData(model.index(4, 0), 1.0, Qt::EditRole));
+        QCOMPARE(model.data(QModelIndex()), QVariant());
+
+        const int before = changes.count();
+        model.setColumnValues(2, {1.0, 2.0, 3.0, 4.0, 5.0}); // one more value than rows
+        QCOMPARE(changes.count(), before + 1);
+        QCOMPARE(model.data(model.index(3, 2)), QVariant(4.0));
+        QCOMPARE(model.data(model.index(3, 1)), QVariant(0));
+        model.setColumnValues(1, {7.0});
+        QCOMPARE(model.data(model.index(0, 1)), QVariant(7.0));
+        QCOMPARE(model.data(model.index(1, 1)), QVariant(0));
+
+        QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(model.setHeaderData(1, Qt::Vertical, QStringLiteral("4398"), Qt::EditRole));
+        QVERIFY(model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Background"), Qt::EditRole));
+        QCOMPARE(headers.count(), 2);
+        QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("4398"));
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Background"));
+        QCOMPARE(model.headerData(2, Qt::Vertical).toInt(), 3); // unset: the standard row number
     }
 
     void csvLines()

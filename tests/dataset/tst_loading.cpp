@@ -5,6 +5,7 @@
 #include "workdir.h"
 
 #include <QDoubleSpinBox>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
 #include <functional>
@@ -143,6 +144,19 @@ class LoadingTest : public QObject
                          return 3.25;
                      return 0.0;
                  }));
+    }
+
+    // A load tells the table view about its changes column by column, not cell by cell.
+    void loadUpdatesTheTableInBulk()
+    {
+        WorkDir::write("data/0.TXT", textFile(PointCount, [](int i) { return 0.001 * i; }));
+        WorkDir::write("data/A.TXT", textFile(PointCount, [](int i) { return 0.002 * i; }));
+        VelMont window;
+        QSignalSpy changes(window.valueModel, &QAbstractItemModel::dataChanged);
+        window.loadSpectra();
+        QVERIFY(changes.count() >= 1);
+        QVERIFY(changes.count() <= SpectrumCount);
+        QCOMPARE(cell(window, 1975, DiffA), 0.002 * 1975 - 0.001 * 1975);
     }
 
     void verticalRange()

@@ -387,6 +387,47 @@ class FormTest : public QObject
         QCOMPARE(slotNames, expected);
     }
 
+    // Clicking a button runs its slot: each click shows an effect of that slot.
+    void clickingRunsTheSlot_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const CatalogueEntry& entry : catalogue())
+            QTest::newRow(entry.button) << QString::fromLatin1(entry.button);
+        for (const char* button : {"pushButton_5", "pushButton", "pushButton_18", "pushButton_2"})
+            QTest::newRow(button) << QString::fromLatin1(button);
+    }
+    void clickingRunsTheSlot()
+    {
+        QFETCH(QString, button);
+        qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(work->path() + "/no-such-tty"));
+        VelMont probe;
+        auto* widget = probe.findChild<QPushButton*>(button);
+        QVERIFY(widget);
+        const CatalogueEntry* entry = nullptr;
+        for (const CatalogueEntry& e : catalogue()) {
+            if (button == QLatin1String(e.button))
+                entry = &e;
+        }
+        const QString manual = probe.ui.textBrowser_2->toPlainText();
+        probe.plot.setAxisScale(QwtPlot::xBottom, 3000, 2000);
+        const int peaks = probe.peaksEnabled;
+        QTest::mouseClick(widget, Qt::LeftButton);
+        if (entry) {
+            QCOMPARE(widget->text(), QString::fromUtf8(entry->onCaption));
+            QCOMPARE(probe.shownFlag(entry->id), 1);
+        } else if (button == "pushButton_5") {
+            QVERIFY(probe.plot.isVisible());
+        } else if (button == "pushButton") {
+            QCOMPARE(probe.peaksEnabled, 1 - peaks);
+        } else if (button == "pushButton_18") {
+            QCOMPARE(probe.plot.axisInterval(QwtPlot::xBottom).minValue(), 4400.0);
+        } else if (button == "pushButton_2") {
+            QTRY_VERIFY(probe.ui.textBrowser_2->toPlainText() != manual);
+            QVERIFY(!probe.ui.textBrowser_2->toPlainText().contains(QStringLiteral("Mode d'emploi")));
+        }
+        probe.plot.hide();
+    }
+
     // Every button's clicked() reaches the slot named after it, and only that one: the form's
     // connection by name is undone exactly once.
     void buttonsReachTheirSlots()
