@@ -84,12 +84,6 @@ void pollOnce(VelMont& window)
 
 bool selectSaveItem(VelMont& window, const QString& name)
 {
-    // TEMPORARY until the real form is merged: the placeholder form has an empty combo box.
-    if (window.ui.comboBox->count() == 0) {
-        window.ui.comboBox->addItems({QString::fromUtf8("Choix du fichier à sauvegarder"), "BACKGROUND.JDX",
-                                      "CUVE_VIDE.JDX", "0.JDX", "10.JDX", "INCONNU.JDX", "20.JDX", "A.JDX",
-                                      "B.JDX", "C.JDX", "D.JDX"});
-    }
     const int index = window.ui.comboBox->findText(name);
     if (index < 0)
         return false;

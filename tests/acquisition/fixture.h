@@ -57,10 +57,11 @@ bool selectSaveItem(VelMont& window, const QString& name);
 // a line end.
 QByteArray demoJcamp(const QString& title, int base, const char* lineEnd = "\n");
 
-// The integer value behind ordinate i: a ramp with teeth, so that the differences vary.
+// The integer value behind ordinate i: irregular, so that the text is about as long as an
+// instrument's and the differences vary.
 inline long demoValue(int base, int i)
 {
-    return base + i + 40 * (i % 7);
+    return base + (13L * i * i + 7L * i) % 997;
 }
 // The ordinate that demoJcamp writes for point i.
 inline double demoOrdinate(int base, int i)

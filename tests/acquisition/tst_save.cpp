@@ -117,9 +117,6 @@ class TestSave : public QObject
         return rows;
     }
 
-    // True once the parts the save relies on (conversion, loader, table) are built.
-    bool dataSetReady() const { return window->valueModel != nullptr; }
-
   private slots:
     void init()
     {
@@ -322,8 +319,6 @@ class TestSave : public QObject
         QCOMPARE(readFile("data/inconnu.JDX"), demoJcamp("unknown", 3000) + "\n");
         QVERIFY(!QDir("data").entryList(QDir::Files).contains("INCONNU.JDX"));
         QCOMPARE(window->lastSavedName, QStringLiteral("INCONNU.JDX"));
-        if (!dataSetReady())
-            QSKIP("conversion and loading not merged yet");
         // The conversion read it back and the loader found its text file.
         const QStringList txt = QDir("data").entryList({"inconnu.txt"}, QDir::Files);
         QCOMPARE(txt.size(), 1);
@@ -348,8 +343,6 @@ class TestSave : public QObject
         QFETCH(int, entry);
         const CatalogueEntry& e = catalogueEntry(SpectrumId(entry));
         makeWindow();
-        if (!dataSetReady())
-            QSKIP("conversion and loading not merged yet");
         const int base = 100 * (entry + 1);
         window->receptionBuffer = QString::fromLatin1(demoJcamp(e.comboText, base, "\r\n"));
         save(e.comboText);
@@ -381,8 +374,10 @@ class TestSave : public QObject
         QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
         QVERIFY(window->serialPort.load());
 
+        // Two seconds of the line at a time, each taken by read steps as the poll events come.
         const QByteArray text = demoJcamp("Solution 10 %", 1234, "\r\n");
         const int piece = 960 * 2;
+        QVERIFY2(text.size() > 3 * piece, QByteArray::number(text.size()));
         for (int at = 0; at < text.size(); at += piece) {
             QVERIFY(link.send(text.mid(at, piece)));
             QTRY_VERIFY(window->serialPort.load()->bytesAvailable() > 0);
@@ -390,31 +385,36 @@ class TestSave : public QObject
             while (window->serialPort.load()->bytesAvailable() > 0)
                 pollOnce(*window);
         }
-        QTRY_COMPARE(window->waitingForData.load(), 0);
         qunsetenv("KORVAL_IR_SERIAL_DEVICE");
+        QCOMPARE(window->waitingForData.load(), 0);
         QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QString shown = QString::fromLatin1(text + "\n");
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(consoleTextInColour(*window, Blue), shown);
 
         save("10.JDX");
+        QVERIFY(endsWithSaved());
         QByteArray expected = text;
         expected.replace("\r", "");
         QCOMPARE(readFile("data/10.JDX"), expected + "\n");
-        if (!dataSetReady())
-            QSKIP("conversion and loading not merged yet");
 
+        // The text file, the CSV column and the curve hold every point of the spectrum.
         const QList<QByteArray> lines = readFile("data/10.TXT").split('\n');
-        QCOMPARE(lines.size(), 1977);
-        QCOMPARE(lines[0], QByteArray("4400;1.234"));
-        QCOMPARE(lines[1975], "450;" + QByteArray::number(demoOrdinate(1234, 1975)));
+        QCOMPARE(lines.size(), PointCount + 1);
         const QList<QStringList> rows = csvRows();
-        QCOMPARE(rows.size(), 1976);
-        for (int i : {0, 500, 1975})
-            QCOMPARE(rows[i][1 + catalogueEntry(Ref10).column].toDouble(), demoOrdinate(1234, i));
+        QCOMPARE(rows.size(), PointCount);
         QCOMPARE(window->shownFlag(Ref10), 1);
         QwtPlotCurve* curve = window->plot.curveOf(Ref10);
         QVERIFY(curve->plot() != nullptr && curve->isVisible());
-        QCOMPARE(int(curve->dataSize()), 1976);
-        QCOMPARE(curve->sample(0), QPointF(4400, 1.234));
-        QCOMPARE(curve->sample(1975), QPointF(450, demoOrdinate(1234, 1975)));
+        QVERIFY(window->plot.isVisible());
+        QCOMPARE(int(curve->dataSize()), PointCount);
+        for (int i = 0; i < PointCount; ++i) {
+            const double y = demoOrdinate(1234, i);
+            QCOMPARE(lines[i], QByteArray::number(wavenumberOfPoint(i)) + ";" + QByteArray::number(y));
+            QCOMPARE(rows[i][0].toInt(), wavenumberOfPoint(i));
+            QCOMPARE(rows[i][1 + catalogueEntry(Ref10).column].toDouble(), y);
+            QCOMPARE(curve->sample(i), QPointF(wavenumberOfPoint(i), y));
+        }
     }
 };
 

@@ -372,32 +372,40 @@ class TestSerial : public QObject
     }
 
     // The simulator sends a file over its own pseudo-terminal when Enter is pressed.
+    // The road the README shows: the simulator sends a spectrum of the demo bench when Enter is
+    // pressed, the window receives it and saves it.
     void instrumentSimulator()
     {
-        const QByteArray text = demoJcamp("sim", 2000);
-        QVERIFY(writeFile("demo.JDX", text));
+        const QString demo = QStringLiteral(KORVAL_SOURCE_DIR "/examples/bench/data/10.JDX");
+        const QByteArray text = readFile(demo);
+        QVERIFY(text.contains("##END="));
         QProcess sim;
         sim.start(QStringLiteral(KORVAL_BINARY_DIR "/tools/instrument-sim/instrument-sim"),
-                  {QStringLiteral("demo.JDX"), QStringLiteral("--rate"), QStringLiteral("200000")});
+                  {demo, QStringLiteral("--rate"), QStringLiteral("50000")});
         QVERIFY(sim.waitForStarted());
-        QString device;
         QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 5000);
         const QString first = QString::fromLocal8Bit(sim.readLine()).trimmed();
         QVERIFY2(first.startsWith("Serial device: "), qPrintable(first));
-        device = first.mid(15);
-        qputenv("KORVAL_IR_SERIAL_DEVICE", device.toLocal8Bit());
+        qputenv("KORVAL_IR_SERIAL_DEVICE", first.mid(15).toLocal8Bit());
 
         makeWindow();
         arm();
         sim.write("\n");
         QTRY_VERIFY_WITH_TIMEOUT((pollOnce(*window), window->waitingForData.load() == 0), 10000);
         QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QVERIFY(consoleTextInColour(*window, Blue).startsWith("##TITLE="));
 
         sim.closeWriteChannel();
         QVERIFY(sim.waitForFinished(5000));
         QCOMPARE(sim.exitCode(), 0);
         QVERIFY(QString::fromLocal8Bit(sim.readAllStandardOutput())
                     .contains(QStringLiteral("Sent %1 bytes.").arg(text.size())));
+
+        QVERIFY(selectSaveItem(*window, "10.JDX"));
+        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QCOMPARE(readFile("data/10.JDX"), text + "\n");
+        QCOMPARE(readFile("data/10.TXT").count('\n'), PointCount);
+        QCOMPARE(window->shownFlag(Ref10), 1);
     }
 
     void instrumentSimulatorUsage()
