@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
         VelMont window;
         window.show();
         window.ui.pushButton_6->click();  // the solvent
-        window.ui.pushButton_19->click(); // solution C minus the solvent
+        window.ui.pushButton_4->click();  // solution A minus the solvent
         window.ui.pushButton->click();    // peak finding on
         window.plot.show();
         window.plot.raise();
