@@ -93,6 +93,10 @@ void Plot::createCurves()
     lineCurve->setPen(QPen(Qt::black));
     sampleCurve->setPen(QPen(Qt::blue));
 
+    // Device clipping is off for this plot as for the spectrum plot.
+    for (QwtPlotCurve* curve : {refCurve, lineCurve, sampleCurve})
+        disableCurveClipping(curve);
+
     refCurve->setRawSamples(refX, refY, refCount);
     lineCurve->setRawSamples(lineX, lineY, lineCount);
     sampleCurve->setRawSamples(sampleX, sampleY, sampleCount);
