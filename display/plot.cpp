@@ -1,10 +1,121 @@
 #include "display/plot.h"
 
-// Placeholders until the plot lands.
-Plot::Plot() : QwtPlot(nullptr) {}
-Plot::~Plot() = default;
-void Plot::setupPlot() { pointCount = PointCount; }
-void Plot::setupCanvasAndAxes() {}
-void Plot::createCurves() {}
-void Plot::deleteCurves() {}
-void Plot::createPeakMarkers() {}
+#include "display/plotstyle.h"
+
+#include <QPen>
+#include <qwt_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_scale_engine.h>
+#include <qwt_symbol.h>
+
+Plot::Plot() : QwtPlot(nullptr)
+{
+    yMin = 10.0;
+    yMax = -10.0;
+}
+
+Plot::~Plot()
+{
+    // Curves and markers are deleted here, while the plot is whole; a deleted item detaches
+    // itself, so QwtPlot's own clean-up does not meet them again.
+    deleteCurves();
+    for (QwtPlotMarker*& marker : peakMarkers) {
+        delete marker;
+        marker = nullptr;
+    }
+}
+
+void Plot::setupPlot()
+{
+    pointCount = PointCount;
+    // Qwt 6 has no global device clipping; its counterpart is switched off on each curve
+    // (createCurves), the canvas switches here.
+    disablePlotPaintCaching(this);
+    insertLegend(new QwtLegend(), QwtPlot::BottomLegend, -1.0);
+    setupCanvasAndAxes();
+
+    abscissa = nullptr;
+    for (double*& array : ordinates)
+        array = nullptr;
+    for (QwtPlotMarker*& marker : peakMarkers)
+        marker = nullptr;
+
+    setAxisTitle(QwtPlot::xBottom, QStringLiteral("Nombre d'onde (cm-1)"));
+    // Lower bound above upper bound: wavenumbers fall from left to right.
+    setAxisScale(QwtPlot::xBottom, 4400.0, 450.0);
+    setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    setAxisTitle(QwtPlot::yLeft, QStringLiteral("A ou T"));
+    setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
+}
+
+void Plot::setupCanvasAndAxes()
+{
+    styleCanvasAndAxes(this);
+}
+
+void Plot::createCurves()
+{
+    if (ordinates[0] != nullptr)
+        return;
+
+    abscissa = new double[static_cast<size_t>(pointCount)];
+    for (double*& array : ordinates)
+        array = new double[static_cast<size_t>(pointCount)];
+    for (int i = 0; i < pointCount; ++i) {
+        abscissa[i] = static_cast<double>(wavenumberOfPoint(i));
+        for (double* array : ordinates)
+            array[i] = 0.0;
+    }
+
+    for (int k = 0; k < SpectrumCount; ++k) {
+        const CatalogueEntry& entry = catalogueEntry(spectrumAtStorage(k));
+        curves[k] = new QwtPlotCurve(QString::fromUtf8(entry.legend));
+        curves[k]->attach(this);
+    }
+    for (int k = 0; k < SpectrumCount; ++k) {
+        const CatalogueEntry& entry = catalogueEntry(spectrumAtStorage(k));
+        QwtPlotCurve* curve = curves[k];
+        curve->setPen(QColor(entry.pen), 0.0, Qt::SolidLine);
+        if (entry.crossSymbols) {
+            curve->setSymbol(new QwtSymbol(QwtSymbol::Cross, QBrush(), QPen(Qt::darkRed), QSize(2, 2)));
+            curve->setStyle(QwtPlotCurve::Lines);
+        }
+        curve->setRenderHint(QwtPlotItem::RenderAntialiased, entry.antialiased);
+        disableCurveClipping(curve);
+        curve->setVisible(false);
+        // Raw samples: the curve reads the arrays in place, so they live exactly as long as it.
+        curve->setRawSamples(abscissa, ordinates[k], pointCount);
+    }
+    setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
+}
+
+void Plot::deleteCurves()
+{
+    if (ordinates[0] == nullptr)
+        return;
+
+    // Curves first, so that no curve ever refers to a freed array.
+    for (QwtPlotCurve*& curve : curves) {
+        delete curve;
+        curve = nullptr;
+    }
+    for (double*& array : ordinates) {
+        delete[] array;
+        array = nullptr;
+    }
+    delete[] abscissa;
+    abscissa = nullptr;
+}
+
+void Plot::createPeakMarkers()
+{
+    if (peakMarkers[0] != nullptr)
+        return;
+    for (QwtPlotMarker*& marker : peakMarkers) {
+        marker = new QwtPlotMarker();
+        marker->setLineStyle(QwtPlotMarker::VLine);
+        marker->setLinePen(QColor(Qt::blue), 0.0, Qt::SolidLine);
+        marker->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+}

@@ -10,8 +10,9 @@ class QwtPlotMarker;
 // The spectrum plot: a top-level window of its own that owns the fourteen ordinate arrays (in
 // storage order), the shared abscissa, the curves that draw them without copying, and the
 // eight peak markers.
-class Plot : public QwtPlot {
-public:
+class Plot : public QwtPlot
+{
+  public:
     Plot();
     ~Plot() override;
 

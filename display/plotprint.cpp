@@ -8,7 +8,11 @@
 void renderPlotToPrinter(QwtPlot* plot, QPrinter* printer)
 {
     QwtPlotRenderer renderer;
+    // Both backgrounds stay white paper; everything else (title, legend, footer, canvas frame)
+    // is printed.
     renderer.setDiscardFlags(QwtPlotRenderer::DiscardBackground | QwtPlotRenderer::DiscardCanvasBackground);
+    // The scales are printed as a frame around the canvas with the ticks on it.
+    renderer.setLayoutFlag(QwtPlotRenderer::FrameWithScales, true);
     renderer.renderTo(plot, *printer);
 }
 
@@ -19,5 +23,5 @@ bool printPlotWithDialog(QwtPlot* plot, QWidget* dialogParent)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     renderPlotToPrinter(plot, &printer);
-    return true;
+    return printer.printerState() != QPrinter::Error;
 }

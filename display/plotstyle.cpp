@@ -1,24 +1,30 @@
 #include "display/plotstyle.h"
 
 #include <QFrame>
-#include <qwt_painter.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
 void disablePlotPaintCaching(QwtPlot* plot)
 {
-    // Qwt 5 clipped every polyline to the paint device itself (device clipping). Qwt 6 leaves
-    // clipping to the paint engine; what remains of that switch is the splitting of long
-    // polylines into pieces, which we switch off the same way.
-    QwtPainter::setPolylineSplitting(false);
     if (auto* canvas = qobject_cast<QwtPlotCanvas*>(plot->canvas())) {
-        // Qwt 5's PaintCached kept a pixmap copy of the canvas for repaints: BackingStore.
+        // BackingStore: the canvas paints into a pixmap and repaints from it (for instance under a
+        // moving rubber band) instead of redrawing its items. Off: every repaint draws the curves.
         canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
-        // Qwt 5's PaintPacked painted the background together with the contents: Opaque.
+        // Opaque: the canvas fills its whole rectangle itself, background and contents in one
+        // pass, so Qt need not erase it first. Off: Qt paints the background as for any widget.
         canvas->setPaintAttribute(QwtPlotCanvas::Opaque, false);
     }
+}
+
+void disableCurveClipping(QwtPlotCurve* curve)
+{
+    // ClipPolygons: the curve cuts its polyline to the canvas rectangle before painting it, which
+    // keeps far-away points of a deep zoom out of the paint engine. Off: the whole polyline goes
+    // to the painter, whose own clip to the canvas keeps the picture the same.
+    curve->setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
 }
 
 void styleCanvasAndAxes(QwtPlot* plot)

@@ -1,11 +1,16 @@
 #pragma once
 
 class QwtPlot;
+class QwtPlotCurve;
 
 // The canvas and axis styling both programs' plots share: a plain box frame of width 1 around
 // the canvas, no margin on the scale widgets and no backbone line on the scales.
 void styleCanvasAndAxes(QwtPlot* plot);
 
-// The painting switches both plots set before styling: no polyline splitting (what Qwt 6 keeps
-// of device clipping), no backing store and no packed background painting on the canvas.
+// The painting switches both plots set before styling: the canvas keeps no backing store and
+// does not claim to paint its whole area itself.
 void disablePlotPaintCaching(QwtPlot* plot);
+
+// The per-curve half of the same switches: the curve hands its polyline to the painter without
+// clipping it to the canvas first. Call it on every curve the plot draws.
+void disableCurveClipping(QwtPlotCurve* curve);

@@ -1,20 +1,127 @@
+#include "display/plottitle.h"
 #include "shell/velmont.h"
 
-// Placeholders until the toggles land.
-void VelMont::toggleSpectrum(SpectrumId) {}
-void VelMont::updatePlotTitle() {}
-void VelMont::on_pushButton_5_clicked() {}
-void VelMont::on_pushButton_6_clicked() { toggleSpectrum(Solvent); }
-void VelMont::on_pushButton_7_clicked() { toggleSpectrum(Ref10); }
-void VelMont::on_pushButton_8_clicked() { toggleSpectrum(Unknown); }
-void VelMont::on_pushButton_9_clicked() { toggleSpectrum(Ref20); }
-void VelMont::on_pushButton_10_clicked() { toggleSpectrum(SolA); }
-void VelMont::on_pushButton_11_clicked() { toggleSpectrum(SolB); }
-void VelMont::on_pushButton_12_clicked() { toggleSpectrum(SolC); }
-void VelMont::on_pushButton_13_clicked() { toggleSpectrum(SolD); }
-void VelMont::on_pushButton_4_clicked() { toggleSpectrum(DiffA); }
-void VelMont::on_pushButton_14_clicked() { toggleSpectrum(DiffB); }
-void VelMont::on_pushButton_19_clicked() { toggleSpectrum(DiffC); }
-void VelMont::on_pushButton_20_clicked() { toggleSpectrum(DiffD); }
-void VelMont::on_pushButton_16_clicked() { toggleSpectrum(Background); }
-void VelMont::on_pushButton_17_clicked() { toggleSpectrum(EmptyCell); }
+#include <QPushButton>
+#include <qwt_plot_curve.h>
+
+QString plotTitleFor(const std::array<bool, SpectrumCount>& shownInCatalogueOrder)
+{
+    int remaining = 0;
+    for (bool shown : shownInCatalogueOrder)
+        remaining += shown ? 1 : 0;
+
+    QString text;
+    for (const CatalogueEntry& entry : catalogue()) {
+        if (!shownInCatalogueOrder[static_cast<size_t>(entry.id)])
+            continue;
+        text += QString::fromUtf8(entry.title);
+        if (--remaining > 0)
+            text += QStringLiteral(" + ");
+    }
+    return text.isEmpty() ? QStringLiteral("Spectres IR des solutions") : text;
+}
+
+void VelMont::updatePlotTitle()
+{
+    std::array<bool, SpectrumCount> flags{};
+    for (const CatalogueEntry& entry : catalogue())
+        flags[static_cast<size_t>(entry.id)] = shownFlag(entry.id) == 1;
+    plot.setTitle(plotTitleFor(flags));
+}
+
+void VelMont::toggleSpectrum(SpectrumId id)
+{
+    // Before the first load there is no curve to show: nothing changes, not even the caption.
+    if (!plot.hasData())
+        return;
+
+    const CatalogueEntry& entry = catalogueEntry(id);
+    QwtPlotCurve* curve = plot.curveOf(id);
+    auto* button = findChild<QPushButton*>(QLatin1String(entry.button));
+    int& flag = shownFlag(id);
+    if (flag == 1) {
+        flag = 0;
+        curve->detach();
+        curve->setVisible(false);
+        if (button)
+            button->setText(QString::fromUtf8(entry.offCaption));
+    } else {
+        flag = 1;
+        // Attaching again puts the curve last: on top of the others and at the end of the legend.
+        curve->attach(&plot);
+        curve->setVisible(true);
+        if (button)
+            button->setText(QString::fromUtf8(entry.onCaption));
+    }
+    updatePlotTitle();
+    plot.replot();
+    if (plot.isHidden())
+        on_pushButton_5_clicked();
+    if (isDerived(id))
+        updatePeakMarkers();
+}
+
+void VelMont::on_pushButton_5_clicked()
+{
+    updatePlotTitle();
+    plot.show();
+    plot.replot();
+    plot.raise();
+}
+
+void VelMont::on_pushButton_6_clicked()
+{
+    toggleSpectrum(Solvent);
+}
+void VelMont::on_pushButton_7_clicked()
+{
+    toggleSpectrum(Ref10);
+}
+void VelMont::on_pushButton_8_clicked()
+{
+    toggleSpectrum(Unknown);
+}
+void VelMont::on_pushButton_9_clicked()
+{
+    toggleSpectrum(Ref20);
+}
+void VelMont::on_pushButton_10_clicked()
+{
+    toggleSpectrum(SolA);
+}
+void VelMont::on_pushButton_11_clicked()
+{
+    toggleSpectrum(SolB);
+}
+void VelMont::on_pushButton_12_clicked()
+{
+    toggleSpectrum(SolC);
+}
+void VelMont::on_pushButton_13_clicked()
+{
+    toggleSpectrum(SolD);
+}
+void VelMont::on_pushButton_4_clicked()
+{
+    toggleSpectrum(DiffA);
+}
+void VelMont::on_pushButton_14_clicked()
+{
+    toggleSpectrum(DiffB);
+}
+void VelMont::on_pushButton_19_clicked()
+{
+    toggleSpectrum(DiffC);
+}
+void VelMont::on_pushButton_20_clicked()
+{
+    toggleSpectrum(DiffD);
+}
+void VelMont::on_pushButton_16_clicked()
+{
+    toggleSpectrum(Background);
+}
+void VelMont::on_pushButton_17_clicked()
+{
+    toggleSpectrum(EmptyCell);
+}

@@ -1,10 +1,75 @@
+#include "display/plotprint.h"
 #include "display/zoomer.h"
 #include "shell/velmont.h"
 
-// Placeholders until zoom, rescale and printing land.
-Zoomer::Zoomer(int xAxis, int yAxis, QWidget* canvas) : QwtPlotZoomer(xAxis, yAxis, canvas) {}
+#include <QPen>
+#include <QStack>
+#include <qwt_picker_machine.h>
+#include <qwt_plot_picker.h>
+
+Zoomer::Zoomer(int xAxis, int yAxis, QWidget* canvas) : QwtPlotZoomer(xAxis, yAxis, canvas, true)
+{
+    // A drag from one corner of the rectangle to the other; Qwt 6 expresses the selection as a
+    // state machine (the zoomer's default one, set again here to make the choice visible).
+    setStateMachine(new QwtPickerDragRectMachine());
+    setTrackerMode(QwtPicker::AlwaysOff);
+    setRubberBand(QwtPicker::NoRubberBand);
+    setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
+    setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton);
+}
+
 Zoomer::~Zoomer() = default;
-void VelMont::resetZoomer() {}
-void VelMont::setupCursorPicker() {}
-void VelMont::on_pushButton_18_clicked() {}
-void VelMont::on_pushButton_15_clicked() {}
+
+void VelMont::resetZoomer()
+{
+    if (zoomer != nullptr) {
+        zoomer->setEnabled(false);
+        zoomer->zoom(0);
+        delete zoomer;
+        zoomer = nullptr;
+    }
+    zoomer = new Zoomer(QwtPlot::xBottom, QwtPlot::yLeft, plot.canvas());
+    zoomer->setRubberBand(QwtPicker::RectRubberBand);
+    zoomer->setRubberBandPen(QPen(Qt::green));
+    zoomer->setTrackerMode(QwtPicker::ActiveOnly);
+    zoomer->setTrackerPen(QPen(Qt::white));
+    zoomer->setEnabled(true);
+    zoomer->zoom(0);
+
+    // Zooming out ends at the data's vertical range, whatever the axis showed before. The base
+    // replaces the whole stack: setZoomBase() would join it with the axes left by the previous
+    // zoomer and keep them as a first zoom step, so that zooming out would not come back to
+    // the range of the data just loaded.
+    const QRectF base = zoomer->zoomBase();
+    QStack<QRectF> stack;
+    stack.push(QRectF(base.left(), plot.yMin, base.width(), plot.yMax - plot.yMin));
+    zoomer->setZoomStack(stack, 0);
+}
+
+void VelMont::setupCursorPicker()
+{
+    // One picker for the life of the window: a second one would draw a second read-out.
+    if (cursorPicker != nullptr)
+        return;
+    cursorPicker = new QwtPlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
+                                     QwtPicker::AlwaysOn, plot.canvas());
+    // A point that follows the pointer while the left button is held.
+    cursorPicker->setStateMachine(new QwtPickerDragPointMachine());
+    cursorPicker->setRubberBandPen(QPen(Qt::green));
+    cursorPicker->setRubberBand(QwtPicker::CrossRubberBand);
+    cursorPicker->setTrackerPen(QPen(Qt::black));
+}
+
+void VelMont::on_pushButton_18_clicked()
+{
+    if (!plot.hasData())
+        return;
+    plot.setAxisScale(QwtPlot::xBottom, 4400.0, 450.0);
+    plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);
+    plot.replot();
+}
+
+void VelMont::on_pushButton_15_clicked()
+{
+    printPlotWithDialog(&plot, this);
+}

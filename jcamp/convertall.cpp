@@ -1,4 +1,93 @@
+#include "jcamp/convertall.h"
+
+#include "dataset/datafile.h"
+#include "jcamp/asciiexport.h"
 #include "shell/velmont.h"
 
-// Placeholder until the batch conversion lands.
-void VelMont::convertAllSpectra() {}
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+const std::array<ConversionStep, MeasuredCount>& conversionSteps()
+{
+    static const std::array<ConversionStep, MeasuredCount> steps = [] {
+        std::array<ConversionStep, MeasuredCount> table;
+        for (int k = 0; k < MeasuredCount; ++k) {
+            const CatalogueEntry& entry = catalogueEntry(static_cast<SpectrumId>(k));
+            const QString txtPath = QString::fromUtf8(entry.txtPath);
+            // Only the background, the empty cell, the solvent and the three references are
+            // switched on when saved; the four solutions are looked at through their differences.
+            const bool showsWhenSaved = k <= Ref20;
+            table[static_cast<size_t>(k)] = {entry.id, QString::fromUtf8(entry.jdxPath), txtPath,
+                                             QStringLiteral("Erreur enregistrement de ") +
+                                                 QFileInfo(txtPath).fileName(),
+                                             showsWhenSaved ? QString::fromUtf8(entry.comboText) : QString()};
+        }
+        return table;
+    }();
+    return steps;
+}
+
+QStringList conversionFailureLines(const ConversionStep& step)
+{
+    return {QString(), step.failureMessage,
+            QStringLiteral("Merci de refaire l enregistrement du spectre sur l'ordinateur")};
+}
+
+bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown)
+{
+    return !step.savedName.isEmpty() && !shown && lastSavedName == step.savedName;
+}
+
+void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hooks)
+{
+    for (const ConversionStep& step : conversionSteps()) {
+        const QString jdx = findExistingFile(step.jdxPath);
+        if (jdx.isEmpty())
+            continue;
+        if (hooks.convert(jdx, resolveDataPath(step.txtPath)) != 0) {
+            for (const QString& line : conversionFailureLines(step))
+                hooks.appendRed(line);
+            continue;
+        }
+        if (showsAfterConversion(step, lastSavedName, hooks.isShown(step.id)))
+            hooks.show(step.id);
+    }
+}
+
+int asciiExportFile(const QString& jdxPath, const QString& txtPath)
+{
+    return AsciiExport(QFile::encodeName(jdxPath).constData(), QFile::encodeName(txtPath).constData(), ";");
+}
+
+void VelMont::convertAllSpectra()
+{
+    // The toggle slot of each entry that a save can switch on.
+    auto toggleSlot = [](SpectrumId id) -> void (VelMont::*)() {
+        switch (id) {
+        case Background:
+            return &VelMont::on_pushButton_16_clicked;
+        case EmptyCell:
+            return &VelMont::on_pushButton_17_clicked;
+        case Solvent:
+            return &VelMont::on_pushButton_6_clicked;
+        case Ref10:
+            return &VelMont::on_pushButton_7_clicked;
+        case Unknown:
+            return &VelMont::on_pushButton_8_clicked;
+        case Ref20:
+            return &VelMont::on_pushButton_9_clicked;
+        default:
+            return nullptr;
+        }
+    };
+    ConversionHooks hooks;
+    hooks.convert = asciiExportFile;
+    hooks.appendRed = [this](const QString& line) { appendRed(line); };
+    hooks.isShown = [this](SpectrumId id) { return shownFlag(id) != 0; };
+    hooks.show = [this, toggleSlot](SpectrumId id) {
+        if (auto slot = toggleSlot(id))
+            (this->*slot)();
+    };
+    runBatchConversion(lastSavedName, hooks);
+}

@@ -17,7 +17,8 @@ void appendConsoleLine(QTextEdit* console, const QString& text, const QColor& co
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
-    cursor.insertText(QString::fromLatin1(bytes));
+    // Inserted through the panel's own cursor, which carries the colour set above.
+    console->insertPlainText(QString::fromLatin1(bytes));
 
     QScrollBar* bar = console->verticalScrollBar();
     bar->setValue(bar->maximum());

@@ -1,9 +1,13 @@
 #include "shell/velmont.h"
 
 #include "shell/console.h"
+#include "shell/startuptrace.h"
 
 #include <QIcon>
 #include <QPixmap>
+#include <QStandardItemModel>
+
+StartupMarkFn startupMark = nullptr;
 
 VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
 {
@@ -18,10 +22,14 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     receptionBuffer.clear();
     waitingForData = 0;
     cursorPicker = nullptr;
+    markStartup("conversion");
     convertAllSpectra();
+    markStartup("table");
     createValueTable();
     zoomer = nullptr;
+    markStartup("load");
     loadSpectra();
+    markStartup("loaded");
     plot.resize(600, 600);
 }
 
@@ -31,13 +39,25 @@ VelMont::~VelMont()
     stopPollThread();
     if (!plot.isHidden())
         plot.hide();
+    // The view lets go of the delegate and the model before they go: the delegate is a member
+    // destroyed before the view, and the model is released here.
+    ui.tableView->setItemDelegate(nullptr);
+    ui.tableView->setModel(nullptr);
+    delete valueModel;
+    valueModel = nullptr;
 }
 
-void VelMont::appendBlue(const QString& text) { appendConsoleLine(ui.textBrowser_2, text, QColor(0, 0, 255, 255)); }
+void VelMont::appendBlue(const QString& text)
+{
+    appendConsoleLine(ui.textBrowser_2, text, QColor(0, 0, 255, 255));
+}
 
 void VelMont::appendGreen(const QString& text)
 {
     appendConsoleLine(ui.textBrowser_2, text, QColor(0, 255, 0, 255));
 }
 
-void VelMont::appendRed(const QString& text) { appendRedLine(ui.textBrowser_2, text); }
+void VelMont::appendRed(const QString& text)
+{
+    appendRedLine(ui.textBrowser_2, text);
+}

@@ -1,0 +1,165 @@
+#include "calibration/calibrationplot.h"
+
+#include "calibration/calibrationstats.h"
+#include "display/plotstyle.h"
+
+#include <QPen>
+#include <qwt_legend.h>
+#include <qwt_picker_machine.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_picker.h>
+#include <qwt_plot_textlabel.h>
+#include <qwt_symbol.h>
+#include <qwt_text.h>
+
+Plot::Plot() : QwtPlot(nullptr) {}
+
+Plot::~Plot()
+{
+    // The curves, the label, the picker and the panner go with the plot; the arrays are ours.
+    delete[] refX;
+    delete[] refY;
+    delete[] lineX;
+    delete[] lineY;
+    delete[] sampleX;
+    delete[] sampleY;
+}
+
+void Plot::setupPlot()
+{
+    disablePlotPaintCaching(this);
+    insertLegend(new QwtLegend(), QwtPlot::BottomLegend, -1.0);
+    styleCanvasAndAxes(this);
+
+    refX = refY = lineX = lineY = sampleX = sampleY = nullptr;
+
+    setAxisTitle(QwtPlot::xBottom, QStringLiteral("Concentration de la solution en % de volume"));
+    setAxisScale(QwtPlot::xBottom, xMin, xMax);
+    setAxisTitle(QwtPlot::yLeft, QStringLiteral("Abs"));
+    setAxisScale(QwtPlot::yLeft, yMin, yMax);
+}
+
+void Plot::clearCurves()
+{
+    if (!refY)
+        return;
+    delete[] refX;
+    delete[] refY;
+    delete[] lineX;
+    delete[] lineY;
+    delete[] sampleX;
+    delete[] sampleY;
+    // Deleting a curve detaches it from the plot and from the legend.
+    delete refCurve;
+    delete lineCurve;
+    delete sampleCurve;
+    refX = refY = lineX = lineY = sampleX = sampleY = nullptr;
+    refCurve = lineCurve = sampleCurve = nullptr;
+}
+
+void Plot::createCurves()
+{
+    if (refY)
+        return;
+    refX = new double[refCount]();
+    refY = new double[refCount]();
+    lineX = new double[lineCount]();
+    lineY = new double[lineCount]();
+    sampleX = new double[sampleCount]();
+    sampleY = new double[sampleCount]();
+
+    refCurve = new QwtPlotCurve(QStringLiteral("Points des solutions de Référence"));
+    lineCurve = new QwtPlotCurve(QStringLiteral("Droite de régression linéaire"));
+    sampleCurve = new QwtPlotCurve(QStringLiteral("Point de la solution Inconnue"));
+
+    // The symbols keep the library's default fill; only their outline and size are set.
+    auto* cross = new QwtSymbol(QwtSymbol::XCross);
+    cross->setPen(QPen(Qt::red));
+    cross->setSize(10, 10);
+    refCurve->setSymbol(cross);
+    refCurve->setStyle(QwtPlotCurve::NoCurve);
+    auto* circle = new QwtSymbol(QwtSymbol::Ellipse);
+    circle->setPen(QPen(Qt::blue));
+    circle->setSize(10, 10);
+    sampleCurve->setSymbol(circle);
+    sampleCurve->setStyle(QwtPlotCurve::NoCurve);
+
+    refCurve->attach(this);
+    lineCurve->attach(this);
+    sampleCurve->attach(this);
+
+    refCurve->setPen(QPen(Qt::red));
+    lineCurve->setPen(QPen(Qt::black));
+    sampleCurve->setPen(QPen(Qt::blue));
+
+    // Device clipping is off for this plot as for the spectrum plot.
+    for (QwtPlotCurve* curve : {refCurve, lineCurve, sampleCurve})
+        disableCurveClipping(curve);
+
+    refCurve->setRawSamples(refX, refY, refCount);
+    lineCurve->setRawSamples(lineX, lineY, lineCount);
+    sampleCurve->setRawSamples(sampleX, sampleY, sampleCount);
+}
+
+void Plot::setCalibration(double a0, double a10, double a20, double au, long double intercept,
+                          long double slope, double concentration)
+{
+    xMin = 0.0;
+    yMax = a20;
+    refCount = 3;
+    lineCount = 2;
+    sampleCount = 1;
+    yMin = a0;
+    xMax = 2.5;
+    setAxisScale(QwtPlot::xBottom, xMin, xMax);
+
+    clearCurves();
+    createCurves();
+
+    refX[0] = 0.0;
+    refX[1] = 1.25;
+    refX[2] = 2.5;
+    refY[0] = a0;
+    refY[1] = a10;
+    refY[2] = a20;
+    sampleX[0] = concentration;
+    sampleY[0] = au;
+    lineX[0] = 0.0;
+    lineX[1] = 2.5;
+    lineY[0] = static_cast<double>(intercept);
+    lineY[1] = static_cast<double>(intercept + slope * 2.5L);
+
+    // The range spans the references and the line's ends, without margin; the unknown point may
+    // fall outside it.
+    if (a0 > lineY[0])
+        yMin = lineY[0];
+    if (lineY[1] > a20)
+        yMax = lineY[1];
+    setAxisScale(QwtPlot::yLeft, yMin, yMax);
+
+    if (!panner) {
+        panner = new QwtPlotPanner(canvas());
+        panner->setMouseButton(Qt::MiddleButton);
+        picker = new QwtPlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
+                                   QwtPicker::AlwaysOn, canvas());
+        picker->setStateMachine(new QwtPickerDragPointMachine());
+        picker->setRubberBandPen(QPen(Qt::green));
+        picker->setTrackerPen(QPen(Qt::black));
+    }
+
+    if (!statsLabel) {
+        statsLabel = new QwtPlotTextLabel();
+        statsLabel->setMargin(8);
+        statsLabel->attach(this);
+    }
+    const CalibrationStatistics statistics = calibrationStatistics(
+        refX, refY, refCount, static_cast<double>(slope), static_cast<double>(intercept), au);
+    QwtText text(calibrationLabelText(statistics));
+    text.setRenderFlags(Qt::AlignLeft | Qt::AlignTop);
+    text.setBackgroundBrush(QBrush(QColor(255, 255, 255, 220)));
+    text.setBorderPen(QPen(Qt::gray));
+    statsLabel->setText(text);
+
+    replot();
+}

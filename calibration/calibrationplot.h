@@ -1,0 +1,56 @@
+#pragma once
+
+#include <qwt_plot.h>
+
+class QwtPlotCurve;
+class QwtPlotPanner;
+class QwtPlotPicker;
+class QwtPlotTextLabel;
+
+// The calibration plot: the three reference points, the fitted line and the unknown solution's
+// point, in mol/L. A window of its own (no parent); the curves draw straight from its arrays.
+class Plot : public QwtPlot
+{
+  public:
+    Plot();
+    ~Plot() override;
+
+    // One-time setup: painting switches, legend, shared styling, axis titles and initial scales.
+    void setupPlot();
+    // Releases the curves and their arrays, when there are any.
+    void clearCurves();
+    // Creates the three curves and their arrays from the counts, when there are none.
+    void createCurves();
+    // Shows a complete mol/L calibration: references (0, a0), (1.25, a10), (2.5, a20), the line
+    // y = slope.x + intercept and the unknown solution at (concentration, au), then redraws.
+    void setCalibration(double a0, double a10, double a20, double au, long double intercept,
+                        long double slope, double concentration);
+
+    // Read access for the window's tests.
+    QwtPlotCurve* referenceCurve() const { return refCurve; }
+    QwtPlotCurve* regressionLineCurve() const { return lineCurve; }
+    QwtPlotCurve* unknownCurve() const { return sampleCurve; }
+    QwtPlotTextLabel* statisticsLabel() const { return statsLabel; }
+
+  private:
+    double* refY = nullptr;
+    double* lineY = nullptr;
+    double* sampleY = nullptr;
+    QwtPlotCurve* refCurve = nullptr;
+    QwtPlotCurve* lineCurve = nullptr;
+    QwtPlotCurve* sampleCurve = nullptr;
+    int refCount = 3;
+    int lineCount = 2;
+    int sampleCount = 1;
+    double* refX = nullptr;
+    double* lineX = nullptr;
+    double* sampleX = nullptr;
+    double yMin = 0.0;
+    double yMax = 1.0;
+    double xMin = 0.0;
+    double xMax = 20.0;
+    QwtPlotPicker* picker = nullptr;
+    QwtPlotPanner* panner = nullptr;
+    // Equation, R^2 and uncertainty of the last calibration, in the canvas's top left corner.
+    QwtPlotTextLabel* statsLabel = nullptr;
+};

@@ -1,0 +1,194 @@
+#include "calibration/calibrationreport.h"
+
+#include "calibration/page2.h"
+#include "dataset/datafile.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+const CalibrationInput calibrationInputs[calibrationInputCount] = {
+    {"0.TXT", "Abs de 0% ==> ", "Abs de 0 mol/L ==> ", "0%", 0.0L, 0.0L},
+    {"10.TXT", "Abs de 10% ==> ", "Abs de 1,25 mol/L ==> ", "10%", 10.0L, 1.25L},
+    {"20.TXT", "Abs de 20% ==> ", "Abs de 2,5 mol/L ==> ", "20%", 20.0L, 2.5L},
+    {"inconnu.TXT", "Abs de inconnue ==> ", "Abs de inconnue ==> ", "inconnue", 0.0L, 0.0L},
+};
+
+namespace
+{
+
+const int referenceCount = 3;
+
+// The ordinate after the first ";" of a line whose abscissa is 3018, or false for another line.
+bool ordinateAt3018(const QString& line, bool* valid, double* ordinate)
+{
+    const int separator = line.indexOf(QLatin1Char(';'));
+    bool isNumber = false;
+    const double abscissa = line.left(separator).toDouble(&isNumber);
+    if (!isNumber || abscissa != 3018.0)
+        return false;
+    // QString::toDouble reads the C locale's notation whatever the process locale is.
+    *ordinate = separator < 0 ? 0.0 : line.mid(separator + 1).toDouble(valid);
+    *valid = separator >= 0 && *valid && std::isfinite(*ordinate);
+    return true;
+}
+
+QString errorLine(const CalibrationInput& input, ReadStatus status)
+{
+    const QString name = QString::fromUtf8(input.solutionName);
+    switch (status) {
+    case ReadStatus::Missing:
+        return QStringLiteral("Erreur, la solution %1 n'a pas été trouvée").arg(name);
+    case ReadStatus::Unreadable:
+        return QStringLiteral("Erreur, la solution %1 n'a pas pu être lue").arg(name);
+    case ReadStatus::NoValueAt3018:
+        return QStringLiteral("Erreur, la solution %1 n'a pas de valeur en 3018 cm-1").arg(name);
+    case ReadStatus::Found:
+        break;
+    }
+    return QString();
+}
+
+struct Fit {
+    long double intercept = 0.0L;
+    long double slope = 0.0L;
+};
+
+// One degree-1 fit through the three references, with its three report lines.
+Fit fitReferences(const long double (&x)[referenceCount], const double (&absorbances)[calibrationInputCount],
+                  QStringList& lines)
+{
+    long double y[referenceCount];
+    for (int i = 0; i < referenceCount; ++i)
+        y[i] = absorbances[i];
+    long double coefficients[2] = {0.0L, 0.0L};
+    regression(1, coefficients, x, y, 0, referenceCount - 1);
+    lines << QStringLiteral("Regression lineaire : y = a.x + b")
+          << QStringLiteral("a = ") + formatReportNumber(static_cast<double>(coefficients[1]))
+          << QStringLiteral("b = ") + formatReportNumber(static_cast<double>(coefficients[0]));
+    return Fit{coefficients[0], coefficients[1]};
+}
+
+// A flat line gives no concentration. The covariance of the references is tested as well as the
+// fitted slope because the fit's rounding can leave a tiny slope where the true one is exactly 0.
+bool slopeIsZero(const long double (&x)[referenceCount], const double (&absorbances)[calibrationInputCount],
+                 const Fit& fit)
+{
+    long double xMean = 0.0L, yMean = 0.0L;
+    for (int i = 0; i < referenceCount; ++i) {
+        xMean += x[i];
+        yMean += absorbances[i];
+    }
+    xMean /= referenceCount;
+    yMean /= referenceCount;
+    long double covariance = 0.0L;
+    for (int i = 0; i < referenceCount; ++i)
+        covariance += (x[i] - xMean) * (absorbances[i] - yMean);
+    return covariance == 0.0L || fit.slope == 0.0L;
+}
+
+const QString zeroSlopeLine = QStringLiteral(
+    "Erreur, la pente de la droite est nulle : la concentration inconnue ne peut pas être calculée");
+
+} // namespace
+
+AbsorbanceReading readAbsorbanceAt3018(const QString& path)
+{
+    const QString existing = findExistingFile(path);
+    if (existing.isEmpty())
+        return {ReadStatus::Missing, 0.0};
+    QFile file(existing);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {ReadStatus::Unreadable, 0.0};
+    while (true) {
+        const QByteArray bytes = file.readLine();
+        if (file.error() != QFileDevice::NoError)
+            return {ReadStatus::Unreadable, 0.0};
+        if (bytes.isEmpty())
+            break;
+        bool valid = false;
+        double ordinate = 0.0;
+        if (ordinateAt3018(QString::fromLatin1(bytes).trimmed(), &valid, &ordinate)) {
+            if (!valid)
+                break;
+            return {ReadStatus::Found, ordinate};
+        }
+    }
+    return {ReadStatus::NoValueAt3018, 0.0};
+}
+
+QVector<AbsorbanceReading> readCalibrationInputs(const QString& directory)
+{
+    const QDir dir(directory);
+    QVector<AbsorbanceReading> readings;
+    for (const CalibrationInput& input : calibrationInputs) {
+        readings.append(readAbsorbanceAt3018(dir.filePath(QString::fromUtf8(input.fileName))));
+        if (readings.last().status != ReadStatus::Found)
+            break;
+    }
+    return readings;
+}
+
+QString formatReportNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+CalibrationReport composeCalibrationReport(const QVector<AbsorbanceReading>& readings)
+{
+    CalibrationReport report;
+    QStringList& lines = report.lines;
+    const QString title = QStringLiteral("On récupère les valeurs en absorbance en 3018 cm-1");
+
+    lines << title;
+    for (int i = 0; i < calibrationInputCount; ++i) {
+        const CalibrationInput& input = calibrationInputs[i];
+        const ReadStatus status = i < readings.size() ? readings[i].status : ReadStatus::Missing;
+        if (status != ReadStatus::Found) {
+            lines << errorLine(input, status);
+            return report;
+        }
+        report.absorbances[i] = readings[i].absorbance;
+        lines << QString::fromUtf8(input.percentLabel) + formatReportNumber(report.absorbances[i]);
+    }
+    const double unknown = report.absorbances[3];
+
+    lines << QString() << QString();
+    const long double percentX[referenceCount] = {
+        calibrationInputs[0].percentX, calibrationInputs[1].percentX, calibrationInputs[2].percentX};
+    const Fit percent = fitReferences(percentX, report.absorbances, lines);
+    const long double percentConcentration = (unknown - percent.intercept) / percent.slope;
+    if (slopeIsZero(percentX, report.absorbances, percent) || !std::isfinite(percentConcentration)) {
+        lines << zeroSlopeLine;
+        return report;
+    }
+    lines << QString() << QString()
+          << QStringLiteral("Calcul de la concentration de la solution inconnue en % de volume")
+          << QStringLiteral("Concentration inconnue = ") +
+                 formatReportNumber(static_cast<double>(percentConcentration));
+
+    lines << QString() << QStringLiteral("-------------------------------------") << QString();
+
+    lines << title;
+    for (int i = 0; i < calibrationInputCount; ++i)
+        lines << QString::fromUtf8(calibrationInputs[i].molarLabel) +
+                     formatReportNumber(report.absorbances[i]);
+    lines << QString();
+    const long double molarX[referenceCount] = {calibrationInputs[0].molarX, calibrationInputs[1].molarX,
+                                                calibrationInputs[2].molarX};
+    const Fit molar = fitReferences(molarX, report.absorbances, lines);
+    const double concentration = static_cast<double>((unknown - molar.intercept) / molar.slope);
+    if (slopeIsZero(molarX, report.absorbances, molar) || !std::isfinite(concentration)) {
+        lines << zeroSlopeLine;
+        return report;
+    }
+    lines << QString() << QString()
+          << QStringLiteral("Calcul de la concentration de la solution inconnue en mol/L")
+          << QStringLiteral("Concentration inconnue = ") + formatReportNumber(concentration);
+
+    report.complete = true;
+    report.intercept = molar.intercept;
+    report.slope = molar.slope;
+    report.concentration = concentration;
+    return report;
+}

@@ -1,0 +1,49 @@
+#include "calibration/captureimage.h"
+
+#include "calibration/calibrationreport.h"
+#include "display/plotprint.h"
+#include "shell/console.h"
+
+#include <QPixmap>
+
+CaptureImage::CaptureImage(QWidget* parent) : QMainWindow(parent)
+{
+    ui.setupUi(this);
+    plot.setupPlot();
+    ui.pushButton->setIcon(QIcon(QPixmap(QStringLiteral(":/print3.png"))));
+    on_pushButton_8_clicked();
+    on_pushButton_7_clicked();
+}
+
+CaptureImage::~CaptureImage() = default;
+
+void CaptureImage::on_pushButton_clicked()
+{
+    printPlotWithDialog(&plot, this);
+}
+
+void CaptureImage::on_pushButton_7_clicked()
+{
+    if (plot.isVisible()) {
+        plot.hide();
+    } else {
+        plot.resize(600, 600);
+        plot.setTitle(QStringLiteral("Absorption en fonction de la concentration"));
+        plot.show();
+    }
+    plot.replot();
+}
+
+void CaptureImage::on_pushButton_8_clicked()
+{
+    ui.textBrowser->clear();
+    const CalibrationReport report = composeCalibrationReport(readCalibrationInputs(QString()));
+    for (const QString& line : report.lines)
+        appendRedLine(ui.textBrowser, line);
+    // An incomplete computation leaves the stored fit and the plot as they were.
+    if (!report.complete)
+        return;
+    coefficients.reset(new long double[2]{report.intercept, report.slope});
+    const double* a = report.absorbances;
+    plot.setCalibration(a[0], a[1], a[2], a[3], report.intercept, report.slope, report.concentration);
+}

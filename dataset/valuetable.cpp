@@ -1,0 +1,125 @@
+#include "dataset/valuetable.h"
+
+#include <algorithm>
+
+namespace
+{
+
+bool isValueRole(int role)
+{
+    return role == Qt::DisplayRole || role == Qt::EditRole;
+}
+
+const QVector<int>& valueRoles()
+{
+    static const QVector<int> roles = {Qt::DisplayRole, Qt::EditRole};
+    return roles;
+}
+
+} // namespace
+
+ValueTableModel::ValueTableModel(int rows, int columns, QObject* parent)
+    : QStandardItemModel(rows, columns, parent), root(invisibleRootItem()), rows(rows), columns(columns),
+      cells(static_cast<size_t>(rows) * static_cast<size_t>(columns)),
+      verticalHeaders(static_cast<size_t>(rows))
+{
+}
+
+QVariant* ValueTableModel::cell(const QModelIndex& index)
+{
+    // Cells are the children of the invisible root item, which their indexes point to.
+    if (!index.isValid() || index.model() != this || index.internalPointer() != root || index.row() >= rows ||
+        index.column() >= columns)
+        return nullptr;
+    return &cells[static_cast<size_t>(index.row()) * static_cast<size_t>(columns) +
+                  static_cast<size_t>(index.column())];
+}
+
+const QVariant* ValueTableModel::cell(const QModelIndex& index) const
+{
+    return const_cast<ValueTableModel*>(this)->cell(index);
+}
+
+QVariant ValueTableModel::data(const QModelIndex& index, int role) const
+{
+    if (isValueRole(role)) {
+        const QVariant* value = cell(index);
+        return value ? *value : QVariant();
+    }
+    return QStandardItemModel::data(index, role);
+}
+
+bool ValueTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!isValueRole(role))
+        return QStandardItemModel::setData(index, value, role);
+    QVariant* stored = cell(index);
+    if (!stored)
+        return false;
+    // Like a standard item, an unchanged value reports no change.
+    if (stored->userType() == value.userType() && *stored == value)
+        return true;
+    *stored = value;
+    emit dataChanged(index, index, valueRoles());
+    return true;
+}
+
+QMap<int, QVariant> ValueTableModel::itemData(const QModelIndex& index) const
+{
+    QMap<int, QVariant> roles = QStandardItemModel::itemData(index);
+    if (const QVariant* value = cell(index); value && value->isValid()) {
+        roles.insert(Qt::DisplayRole, *value);
+        roles.insert(Qt::EditRole, *value);
+    }
+    return roles;
+}
+
+bool ValueTableModel::setItemData(const QModelIndex& index, const QMap<int, QVariant>& roles)
+{
+    QMap<int, QVariant> others = roles;
+    bool ok = true;
+    for (int role : {int(Qt::EditRole), int(Qt::DisplayRole)}) {
+        if (others.contains(role))
+            ok = setData(index, others.take(role), role) && ok;
+    }
+    if (!others.isEmpty())
+        ok = QStandardItemModel::setItemData(index, others) && ok;
+    return ok;
+}
+
+QVariant ValueTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && isValueRole(role) && section >= 0 && section < rows &&
+        verticalHeaders[static_cast<size_t>(section)].isValid())
+        return verticalHeaders[static_cast<size_t>(section)];
+    return QStandardItemModel::headerData(section, orientation, role);
+}
+
+bool ValueTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Vertical || !isValueRole(role))
+        return QStandardItemModel::setHeaderData(section, orientation, value, role);
+    if (section < 0 || section >= rows)
+        return false;
+    verticalHeaders[static_cast<size_t>(section)] = value;
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+void ValueTableModel::fillCells(const QVariant& value)
+{
+    std::fill(cells.begin(), cells.end(), value);
+    if (rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1), valueRoles());
+}
+
+void ValueTableModel::setColumnValues(int column, const std::vector<double>& values)
+{
+    if (column < 0 || column >= columns || values.empty())
+        return;
+    const int count = std::min(rows, static_cast<int>(values.size()));
+    for (int i = 0; i < count; ++i)
+        cells[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(column)] =
+            values[static_cast<size_t>(i)];
+    emit dataChanged(index(0, column), index(count - 1, column), valueRoles());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStandardItemModel>
+#include <vector>
+
+// The value table's model. It is a QStandardItemModel whose cells keep their display and edit
+// value in one flat array rather than in one QStandardItem each, and whose vertical header labels
+// are kept the same way: a load rewrites whole columns with one change signal, and creating,
+// loading and exporting the 1976 x 14 table costs no per-cell allocation. Other roles and the
+// horizontal header are the standard model's. The shape is fixed at construction.
+class ValueTableModel : public QStandardItemModel
+{
+  public:
+    ValueTableModel(int rows, int columns, QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QMap<int, QVariant> itemData(const QModelIndex& index) const override;
+    bool setItemData(const QModelIndex& index, const QMap<int, QVariant>& roles) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
+
+    // Gives every cell the value, with one change signal.
+    void fillCells(const QVariant& value);
+    // Stores values[i] as a double in rows 0 to values.size() - 1 of column, with one change signal.
+    void setColumnValues(int column, const std::vector<double>& values);
+
+  private:
+    QVariant* cell(const QModelIndex& index);
+    const QVariant* cell(const QModelIndex& index) const;
+
+    const QStandardItem* root;
+    int rows;
+    int columns;
+    std::vector<QVariant> cells;           // row by row
+    std::vector<QVariant> verticalHeaders; // one per row; invalid when not set
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dataset/catalogue.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+// One step of the batch conversion: a measured catalogue entry, the JCAMP-DX file it is converted
+// from and the text file it is converted to, the error line shown when that fails, and the combo
+// box name that, saved last, makes the step show the spectrum (empty for the four solutions).
+struct ConversionStep {
+    SpectrumId id;
+    QString jdxPath;
+    QString txtPath;
+    QString failureMessage;
+    QString savedName;
+};
+
+// The ten steps, in catalogue order.
+const std::array<ConversionStep, MeasuredCount>& conversionSteps();
+
+// The three red lines of a failed step.
+QStringList conversionFailureLines(const ConversionStep& step);
+
+// Whether a successful step must show its spectrum: it has a name, the spectrum is hidden and it
+// is the one saved last (letter case included).
+bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown);
+
+// What the batch conversion needs from its surroundings, so that it runs without a window.
+struct ConversionHooks {
+    // Converts one file; 0 is success. Gets the paths of the files to read and write.
+    std::function<int(const QString& jdxPath, const QString& txtPath)> convert;
+    std::function<void(const QString& line)> appendRed;
+    std::function<bool(SpectrumId id)> isShown;
+    std::function<void(SpectrumId id)> show;
+};
+
+// Runs the ten steps. A step whose JCAMP-DX file is missing (under any letter case) is skipped; the
+// text file is written to an existing file of another letter case rather than beside it.
+void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hooks);
+
+// AsciiExport on Qt paths, with ";" between the columns.
+int asciiExportFile(const QString& jdxPath, const QString& txtPath);

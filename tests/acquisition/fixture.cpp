@@ -1,0 +1,118 @@
+#include "fixture.h"
+
+#include "acquisition/reception.h"
+#include "shell/velmont.h"
+#include "tools/jdxencode/jdxencode.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <unistd.h>
+#include <vector>
+
+WorkDir::WorkDir() : previous(QDir::currentPath())
+{
+    if (dir.isValid())
+        QDir::setCurrent(dir.path());
+}
+
+WorkDir::~WorkDir()
+{
+    QDir::setCurrent(previous);
+}
+
+namespace
+{
+constexpr uid_t NobodyId = 65534;
+}
+
+bool AsUnprivilegedUser::needed()
+{
+    return ::geteuid() == 0;
+}
+
+AsUnprivilegedUser::AsUnprivilegedUser()
+{
+    if (needed())
+        switched = ::setegid(NobodyId) == 0 && ::seteuid(NobodyId) == 0;
+}
+
+AsUnprivilegedUser::~AsUnprivilegedUser()
+{
+    if (switched) {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0)
+            qFatal("cannot return to the root user");
+    }
+}
+
+QString consoleText(VelMont& window)
+{
+    return window.ui.textBrowser_2->toPlainText();
+}
+
+QString consoleTextInColour(VelMont& window, const QColor& colour)
+{
+    // Each paragraph drawn in the colour, with its line end; an empty paragraph counts by its own
+    // format, except the empty one that follows the document's last line end.
+    QString text;
+    const QTextDocument* document = window.ui.textBrowser_2->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QString line;
+        bool coloured = block.length() == 1 && block.charFormat().foreground().color() == colour;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().foreground().color() == colour) {
+                line += fragment.text();
+                coloured = true;
+            }
+        }
+        if (coloured && !(block.length() == 1 && !block.next().isValid()))
+            text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void pollOnce(VelMont& window)
+{
+    QCoreApplication::postEvent(&window, new SerialPollEvent);
+    QCoreApplication::sendPostedEvents(&window, SerialPollEvent::PollType);
+}
+
+bool selectSaveItem(VelMont& window, const QString& name)
+{
+    const int index = window.ui.comboBox->findText(name);
+    if (index < 0)
+        return false;
+    window.ui.comboBox->setCurrentIndex(index);
+    return true;
+}
+
+QByteArray demoJcamp(const QString& title, int base, const char* lineEnd)
+{
+    std::vector<long> y(PointCount);
+    for (int i = 0; i < PointCount; ++i)
+        y[i] = demoValue(base, i);
+    QByteArray text =
+        QByteArray::fromStdString(encodeJcamp(y, 4400, 450, 0.001, JdxForm::DifDup, title.toStdString()));
+    text.replace("\n", lineEnd);
+    return text;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}

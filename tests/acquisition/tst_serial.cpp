@@ -1,0 +1,426 @@
+// The serial reception over a real pseudo-terminal: the window opens the slave side by name, the
+// test plays the instrument on the master side.
+
+#include "acquisition/reception.h"
+#include "acquisition/savefile.h"
+#include "fixture.h"
+#include "ptylink.h"
+#include "shell/velmont.h"
+
+#include <QProcess>
+#include <QSerialPort>
+#include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+class TestSerial : public QObject
+{
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<WorkDir> work;
+    std::unique_ptr<PtyLink> link;
+    std::unique_ptr<VelMont> window;
+
+    // A window whose reads are driven by the test: its own poll thread is stopped.
+    void makeWindow(bool realPollThread = false)
+    {
+        window = std::make_unique<VelMont>();
+        if (!realPollThread)
+            window->stopPollThread();
+    }
+
+    // Presses the start button on the test's line.
+    void arm()
+    {
+        QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
+        QVERIFY(window->serialPort.load() != nullptr);
+        QCOMPARE(window->waitingForData.load(), 1);
+    }
+
+    // Sends bytes and has the window take them in one read step.
+    void deliver(const QByteArray& bytes)
+    {
+        QSerialPort* port = window->serialPort.load();
+        QVERIFY(port);
+        const qint64 before = port->bytesAvailable();
+        QVERIFY(link->send(bytes));
+        QTRY_COMPARE(port->bytesAvailable(), before + bytes.size());
+        pollOnce(*window);
+    }
+
+  private slots:
+    void init()
+    {
+        work = std::make_unique<WorkDir>();
+        QVERIFY(work->isValid());
+        link = std::make_unique<PtyLink>();
+        QVERIFY(link->isOpen());
+        qputenv("KORVAL_IR_SERIAL_DEVICE", link->deviceName().toLocal8Bit());
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        link.reset();
+        work.reset();
+        qunsetenv("KORVAL_IR_SERIAL_DEVICE");
+    }
+
+    void decodeChunk_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QByteArray("##TITLE=x\r\n") << QStringLiteral("##TITLE=x\r\n");
+        QTest::newRow("nul inside") << QByteArray("AB\0CD", 5) << QStringLiteral("ABCD");
+        QTest::newRow("nul first and last") << QByteArray("\0AB\0", 4) << QStringLiteral("AB");
+        QTest::newRow("only nul") << QByteArray("\0\0", 2) << QString();
+        QTest::newRow("one char per byte") << QByteArray("\xe9\xff") << QString::fromUtf8("éÿ");
+    }
+    void decodeChunk()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeSerialChunk(bytes), text);
+    }
+
+    // Chunks fed one after the other; the read at which the end label is found, -1 for none.
+    void endLabelAcrossChunks_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<int>("foundAt");
+        QTest::newRow("one chunk") << QStringList{"##TITLE=a\n##END=\n"} << 0;
+        QTest::newRow("last chunk") << QStringList{"##TITLE=a\n", "1 2 3\n##END=\n"} << 1;
+        QTest::newRow("split after ##") << QStringList{"##TITLE=a\n##", "END=\n"} << 1;
+        QTest::newRow("split before =") << QStringList{"x##END", "=\n"} << 1;
+        QTest::newRow("split in three") << QStringList{"x##E", "N", "D=\n"} << 2;
+        QTest::newRow("no label") << QStringList{"##TITLE=a\n", "##END\n"} << -1;
+        QTest::newRow("lower case") << QStringList{"##end=\n"} << -1;
+        QTest::newRow("not found again") << QStringList{"##END=", "\n", "more\n"} << 0;
+        QTest::newRow("second label later") << QStringList{"##END=\n", "##END=\n"} << 0;
+    }
+    void endLabelAcrossChunks()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(int, foundAt);
+        QString buffer;
+        int first = -1;
+        for (int i = 0; i < chunks.size(); ++i) {
+            if (appendChunkAndFindEnd(buffer, chunks[i]) && first < 0)
+                first = i;
+        }
+        QCOMPARE(first, foundAt);
+        QCOMPARE(buffer, chunks.join(QString()));
+    }
+
+    void deviceName()
+    {
+        qputenv("KORVAL_IR_SERIAL_DEVICE", "/dev/ttyUSB3");
+        QCOMPARE(serialDeviceName(), QStringLiteral("/dev/ttyUSB3"));
+        qputenv("KORVAL_IR_SERIAL_DEVICE", "");
+        QCOMPARE(serialDeviceName(), QStringLiteral("/dev/ttyS0"));
+        qunsetenv("KORVAL_IR_SERIAL_DEVICE");
+        QCOMPARE(serialDeviceName(), QStringLiteral("/dev/ttyS0"));
+    }
+
+    void startClearsConsoleAndWaits()
+    {
+        makeWindow();
+        window->receptionBuffer = QStringLiteral("old");
+        arm();
+        QCOMPARE(consoleText(*window), QString::fromLatin1(WaitingMessage) + "\n");
+        QCOMPARE(consoleTextInColour(*window, Green), QString::fromLatin1(WaitingMessage) + "\n");
+        QVERIFY(window->receptionBuffer.isEmpty());
+        QSerialPort* port = window->serialPort.load();
+        QCOMPARE("/dev/" + port->portName(), link->deviceName());
+        QCOMPARE(port->baudRate(), 9600);
+        QCOMPARE(port->dataBits(), QSerialPort::Data8);
+        QCOMPARE(port->parity(), QSerialPort::NoParity);
+        QCOMPARE(port->stopBits(), QSerialPort::OneStop);
+        QCOMPARE(port->flowControl(), QSerialPort::HardwareControl);
+        QCOMPARE(port->openMode(), QIODevice::ReadWrite);
+    }
+
+    void transmissionInSeveralChunks()
+    {
+        makeWindow();
+        arm();
+        const QByteArray text = demoJcamp("10 %", 1000, "\r\n");
+        const int pieces = 5;
+        const int size = text.size() / pieces + 1;
+        for (int i = 0; i < pieces; ++i) {
+            deliver(text.mid(i * size, size));
+            if (i < pieces - 1) {
+                QCOMPARE(window->waitingForData.load(), 1);
+                QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
+            }
+        }
+        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QCOMPARE(window->waitingForData.load(), 0);
+        QVERIFY(window->serialPort.load() != nullptr);
+        // The carriage returns of the text end the console's lines like line feeds.
+        QString expected = QString::fromLatin1(text + "\n");
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(consoleTextInColour(*window, Blue), expected);
+        QCOMPARE(consoleText(*window).count(QStringLiteral("##TITLE=")), 1);
+
+        // A later poll event still moves what comes into the buffer, without showing it again.
+        deliver("trailing\n");
+        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text + "trailing\n"));
+        QCOMPARE(consoleText(*window).count(QStringLiteral("##TITLE=")), 1);
+    }
+
+    void largeChunkReadInSteps()
+    {
+        makeWindow();
+        arm();
+        const QByteArray text = "##TITLE=big\n" + QByteArray(3 * MaxReadBytes, '$') + "\n##END=\n";
+        QSerialPort* port = window->serialPort.load();
+        QVERIFY(link->send(text));
+        QTRY_COMPARE(port->bytesAvailable(), qint64(text.size()));
+        pollOnce(*window);
+        QCOMPARE(window->receptionBuffer.size(), MaxReadBytes);
+        QCOMPARE(port->bytesAvailable(), qint64(text.size() - MaxReadBytes));
+        while (window->waitingForData.load() == 1 && port->bytesAvailable() > 0)
+            pollOnce(*window);
+        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QCOMPARE(window->waitingForData.load(), 0);
+    }
+
+    void splitEndLabel()
+    {
+        makeWindow();
+        arm();
+        deliver("##TITLE=split\n1 2 3\n##EN");
+        QCOMPARE(window->waitingForData.load(), 1);
+        deliver("D=\n");
+        QCOMPARE(window->waitingForData.load(), 0);
+        QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=split\n1 2 3\n##END=\n\n"));
+    }
+
+    void bytesAfterEndLabel()
+    {
+        makeWindow();
+        arm();
+        deliver("##TITLE=t\n##END=\n$$ after");
+        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=t\n##END=\n$$ after"));
+        QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=t\n##END=\n$$ after\n"));
+    }
+
+    void nulByteDropped()
+    {
+        makeWindow();
+        arm();
+        const char first[] = "##TITLE=n\n12\0"
+                             "34\n";
+        const char second[] = "\0##END=\n";
+        deliver(QByteArray(first, sizeof first - 1));
+        deliver(QByteArray(second, sizeof second - 1));
+        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=n\n1234\n##END=\n"));
+        QCOMPARE(window->waitingForData.load(), 0);
+    }
+
+    void startDuringReception()
+    {
+        makeWindow();
+        arm();
+        deliver("##TITLE=first\n1 2 3\n");
+        QVERIFY(!window->receptionBuffer.isEmpty());
+        QSerialPort* first = window->serialPort.load();
+        QPointer<QSerialPort> watch(first);
+        arm();
+        QVERIFY(watch.isNull()); // the first port object was released
+        QVERIFY(window->receptionBuffer.isEmpty());
+        QCOMPARE(consoleText(*window), QString::fromLatin1(WaitingMessage) + "\n");
+        deliver("##TITLE=second\n##END=\n");
+        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=second\n##END=\n"));
+        QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=second\n##END=\n\n"));
+    }
+
+    void deviceMissing()
+    {
+        qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(work->filePath("no-such-tty")));
+        makeWindow();
+        for (int press = 0; press < 3; ++press) {
+            window->receptionBuffer = QStringLiteral("stale");
+            QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
+            QCOMPARE(consoleText(*window), QString::fromLatin1(ConnectionErrorMessage) + "\n");
+            QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n");
+            QCOMPARE(window->serialPort.load(), nullptr);
+            QCOMPARE(window->waitingForData.load(), 0);
+            QVERIFY(window->receptionBuffer.isEmpty());
+        }
+        // An armed reception left for a missing device: the old port is released too.
+        qputenv("KORVAL_IR_SERIAL_DEVICE", link->deviceName().toLocal8Bit());
+        arm();
+        qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(work->filePath("no-such-tty")));
+        QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
+        QCOMPARE(window->serialPort.load(), nullptr);
+        pollOnce(*window); // a poll event still queued finds no port
+        QVERIFY(window->receptionBuffer.isEmpty());
+    }
+
+    void deviceWithoutRights()
+    {
+        makeWindow();
+        const QByteArray device = link->deviceName().toLocal8Bit();
+        struct stat before {
+        };
+        QCOMPARE(::stat(device.constData(), &before), 0);
+        QCOMPARE(::chmod(device.constData(), 0600), 0);
+        if (!AsUnprivilegedUser::needed())
+            QCOMPARE(::chmod(device.constData(), 0), 0);
+        {
+            AsUnprivilegedUser nobody;
+            QVERIFY(lacksDeviceRights(link->deviceName()));
+            QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
+        }
+        ::chmod(device.constData(), before.st_mode & 07777);
+        QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n" +
+                                                        QString::fromUtf8(DialoutMessage) + "\n");
+        QCOMPARE(window->serialPort.load(), nullptr);
+        QVERIFY(!lacksDeviceRights(link->deviceName()));
+        QVERIFY(!lacksDeviceRights(work->filePath("no-such-tty")));
+    }
+
+    void readStepWithoutUsablePort()
+    {
+        makeWindow();
+        window->receptionBuffer = QStringLiteral("kept");
+        pollOnce(*window); // no port object at all
+        QCOMPARE(window->receptionBuffer, QStringLiteral("kept"));
+
+        arm();
+        deliver("##TITLE=x\n");
+        // A port that is no longer open answers the read with an error: nothing is appended.
+        window->serialPort.load()->close();
+        QVERIFY(link->send("more\n"));
+        pollOnce(*window);
+        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=x\n"));
+    }
+
+    void cablePulledMidTransfer()
+    {
+        makeWindow();
+        arm();
+        deliver("##TITLE=cut\n1 2 3\n");
+        QVERIFY(link->send("4 5 6\n"));
+        QTRY_COMPARE(window->serialPort.load()->bytesAvailable(), qint64(6));
+        QPointer<QSerialPort> watch(window->serialPort.load());
+        link->pullCable();
+        QTRY_COMPARE(window->serialPort.load(), nullptr);
+        QCOMPARE(window->waitingForData.load(), 0);
+        QTRY_VERIFY(watch.isNull());
+        // Reported once; what had arrived, read or not yet read, is kept.
+        QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n");
+        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
+        QTest::qWait(50);
+        pollOnce(*window);
+        QCOMPARE(consoleText(*window).count(QString::fromLatin1(ConnectionErrorMessage)), 1);
+
+        // What was received can still be saved.
+        QVERIFY2(selectSaveItem(*window, "A.JDX"), "the save combo box lacks its items");
+        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QCOMPARE(readFile("data/A.JDX"), QByteArray("##TITLE=cut\n1 2 3\n4 5 6\n\n"));
+    }
+
+    void cablePulledAfterReception()
+    {
+        makeWindow();
+        arm();
+        deliver("##TITLE=done\n##END=\n");
+        link->pullCable();
+        QTRY_COMPARE(window->serialPort.load(), nullptr);
+        // The spectrum had come in whole: no error line below it.
+        QVERIFY(consoleTextInColour(*window, Red).isEmpty());
+        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=done\n##END=\n"));
+    }
+
+    // The real poll thread serves an armed reception on its own.
+    void realPollThread()
+    {
+        makeWindow(true);
+        arm();
+        const QByteArray text = demoJcamp("thread", 500);
+        QVERIFY(link->send(text));
+        QTRY_VERIFY_WITH_TIMEOUT(window->waitingForData.load() == 0, 15000);
+        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QCOMPARE(consoleText(*window).count(QStringLiteral("##TITLE=thread")), 1);
+    }
+
+    // Destroying the window while the thread is posting must stop it first: no event may reach
+    // a window that is gone.
+    void destroyWhileArmed()
+    {
+        makeWindow(true);
+        arm();
+        QVERIFY(link->send("##TITLE=pending\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->receptionBuffer.isEmpty(), 5000);
+        QVERIFY(link->send("1 2 3\n"));
+        window.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        // Also right after construction, when the thread has barely started.
+        for (int i = 0; i < 3; ++i) {
+            makeWindow(true);
+            arm();
+            window.reset();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The simulator sends a file over its own pseudo-terminal when Enter is pressed.
+    // The road the README shows: the simulator sends a spectrum of the demo bench when Enter is
+    // pressed, the window receives it and saves it.
+    void instrumentSimulator()
+    {
+        const QString demo = QStringLiteral(KORVAL_SOURCE_DIR "/examples/bench/data/10.JDX");
+        const QByteArray text = readFile(demo);
+        QVERIFY(text.contains("##END="));
+        QProcess sim;
+        sim.start(QStringLiteral(KORVAL_BINARY_DIR "/tools/instrument-sim/instrument-sim"),
+                  {demo, QStringLiteral("--rate"), QStringLiteral("50000")});
+        QVERIFY(sim.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 5000);
+        const QString first = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY2(first.startsWith("Serial device: "), qPrintable(first));
+        qputenv("KORVAL_IR_SERIAL_DEVICE", first.mid(15).toLocal8Bit());
+
+        makeWindow();
+        arm();
+        sim.write("\n");
+        QTRY_VERIFY_WITH_TIMEOUT((pollOnce(*window), window->waitingForData.load() == 0), 10000);
+        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QVERIFY(consoleTextInColour(*window, Blue).startsWith("##TITLE="));
+
+        sim.closeWriteChannel();
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 0);
+        QVERIFY(QString::fromLocal8Bit(sim.readAllStandardOutput())
+                    .contains(QStringLiteral("Sent %1 bytes.").arg(text.size())));
+
+        QVERIFY(selectSaveItem(*window, "10.JDX"));
+        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QCOMPARE(readFile("data/10.JDX"), text + "\n");
+        QCOMPARE(readFile("data/10.TXT").count('\n'), PointCount);
+        QCOMPARE(window->shownFlag(Ref10), 1);
+    }
+
+    void instrumentSimulatorUsage()
+    {
+        QProcess sim;
+        sim.start(QStringLiteral(KORVAL_BINARY_DIR "/tools/instrument-sim/instrument-sim"),
+                  {QStringLiteral("demo.JDX"), QStringLiteral("--rate"), QStringLiteral("0")});
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 2);
+        sim.start(QStringLiteral(KORVAL_BINARY_DIR "/tools/instrument-sim/instrument-sim"),
+                  {QStringLiteral("missing.JDX")});
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 1);
+    }
+};
+
+QTEST_MAIN(TestSerial)
+#include "tst_serial.moc"

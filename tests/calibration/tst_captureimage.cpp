@@ -1,0 +1,563 @@
+// The calibration window in process, offscreen: its form, the computation behind the buttons, the
+// plot window with its curves, scales and interaction, and printing through the real print dialog.
+#include "calibration/captureimage.h"
+#include "spectrumfiles.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <qwt_legend.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_picker.h>
+#include <qwt_plot_textlabel.h>
+#include <qwt_scale_div.h>
+#include <qwt_symbol.h>
+
+namespace
+{
+
+QStringList exampleReport()
+{
+    const QString title = QStringLiteral("On récupère les valeurs en absorbance en 3018 cm-1");
+    return {title,
+            QStringLiteral("Abs de 0% ==> 0.1"),
+            QStringLiteral("Abs de 10% ==> 0.3"),
+            QStringLiteral("Abs de 20% ==> 0.5"),
+            QStringLiteral("Abs de inconnue ==> 0.18"),
+            QString(),
+            QString(),
+            QStringLiteral("Regression lineaire : y = a.x + b"),
+            QStringLiteral("a = 0.02"),
+            QStringLiteral("b = 0.1"),
+            QString(),
+            QString(),
+            QStringLiteral("Calcul de la concentration de la solution inconnue en % de volume"),
+            QStringLiteral("Concentration inconnue = 4"),
+            QString(),
+            QStringLiteral("-------------------------------------"),
+            QString(),
+            title,
+            QStringLiteral("Abs de 0 mol/L ==> 0.1"),
+            QStringLiteral("Abs de 1,25 mol/L ==> 0.3"),
+            QStringLiteral("Abs de 2,5 mol/L ==> 0.5"),
+            QStringLiteral("Abs de inconnue ==> 0.18"),
+            QString(),
+            QStringLiteral("Regression lineaire : y = a.x + b"),
+            QStringLiteral("a = 0.16"),
+            QStringLiteral("b = 0.1"),
+            QString(),
+            QString(),
+            QStringLiteral("Calcul de la concentration de la solution inconnue en mol/L"),
+            QStringLiteral("Concentration inconnue = 0.5")};
+}
+
+// The panel's text as the list of lines written into it (each line ends with a line break).
+QStringList panelLines(CaptureImage& window)
+{
+    QString text = window.findChild<QTextBrowser*>(QStringLiteral("textBrowser"))->toPlainText();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+bool panelIsAllRed(CaptureImage& window)
+{
+    QTextDocument* document = window.findChild<QTextBrowser*>(QStringLiteral("textBrowser"))->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().foreground().color() != QColor(255, 0, 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+QPushButton* button(CaptureImage& window, const char* name)
+{
+    return window.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QVector<QPointF> points(const QwtPlotCurve* curve)
+{
+    QVector<QPointF> result;
+    for (size_t i = 0; i < curve->dataSize(); ++i)
+        result.append(curve->sample(static_cast<int>(i)));
+    return result;
+}
+
+QPair<double, double> scale(const Plot& plot, int axis)
+{
+    const QwtScaleDiv& div = plot.axisScaleDiv(axis);
+    return {div.lowerBound(), div.upperBound()};
+}
+
+// Scales are compared up to the rounding of the line's ends.
+bool scaleIs(const Plot& plot, int axis, double lower, double upper)
+{
+    const QPair<double, double> s = scale(plot, axis);
+    return qAbs(s.first - lower) < 1e-12 && qAbs(s.second - upper) < 1e-12;
+}
+
+int curveCount(const Plot& plot)
+{
+    return plot.itemList(QwtPlotItem::Rtti_PlotCurve).size();
+}
+
+int legendEntryCount(Plot& plot)
+{
+    auto* legend = qobject_cast<QwtLegend*>(plot.legend());
+    int count = 0;
+    for (QwtPlotItem* item : plot.itemList())
+        count += legend->legendWidgets(plot.itemToInfo(item)).size();
+    return count;
+}
+
+// Presses the print dialog's accept button after pointing its file field at pdfPath, or cancels.
+void answerPrintDialog(const QString& pdfPath, bool accept, bool* seen)
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerPrintDialog(pdfPath, accept, seen);
+            return;
+        }
+        *seen = true;
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        // The PDF entry of the printer list, whatever real printers the machine has.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        for (int i = 0; i < printers->count(); ++i) {
+            if (printers->itemText(i).contains(QStringLiteral("PDF")))
+                printers->setCurrentIndex(i);
+        }
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdfPath);
+        for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+            if (dialog->findChild<QDialogButtonBox*>()->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                b->click();
+                return;
+            }
+        }
+    });
+}
+
+} // namespace
+
+class TestCaptureImage : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formLayout();
+    void startupWithAllFiles();
+    void startupWithoutFiles();
+    void recomputationReplacesTheCalibration_data();
+    void recomputationReplacesTheCalibration();
+    void failedRecomputationKeepsThePlot_data();
+    void failedRecomputationKeepsThePlot();
+    void showAndHide();
+    void closingTheMainWindowLeavesThePlotOpen();
+    void printToPdf();
+    void cancelledPrintPrintsNothing();
+
+  private:
+    std::unique_ptr<QTemporaryDir> workDir;
+    QString previousDir;
+};
+
+void TestCaptureImage::initTestCase()
+{
+    Q_INIT_RESOURCE(calibration);
+    previousDir = QDir::currentPath();
+}
+
+void TestCaptureImage::init()
+{
+    workDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(workDir->isValid());
+    QVERIFY(QDir::setCurrent(workDir->path()));
+}
+
+void TestCaptureImage::cleanup()
+{
+    QDir::setCurrent(previousDir);
+    workDir.reset();
+}
+
+void TestCaptureImage::formLayout()
+{
+    CaptureImage window;
+    QCOMPARE(window.objectName(), QStringLiteral("CaptureImage"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Trouver la concentration inconnue v1.0"));
+    QCOMPARE(window.size(), QSize(527, 625));
+
+    auto* central = window.centralWidget();
+    QCOMPARE(central->objectName(), QStringLiteral("centralwidget"));
+    auto* grid = qobject_cast<QGridLayout*>(central->layout());
+    QCOMPARE(grid->objectName(), QStringLiteral("gridLayout"));
+    QCOMPARE(grid->spacing(), 0);
+    QCOMPARE(grid->contentsMargins(), QMargins(0, 0, 0, 0));
+
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), tabs);
+    QCOMPARE(tabs->font().pointSize(), 12);
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("tab_3"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Calculs et graphique"));
+
+    auto* vbox = window.findChild<QVBoxLayout*>(QStringLiteral("vboxLayout"));
+    QCOMPARE(vbox->spacing(), 3);
+    auto* frame3 = window.findChild<QFrame*>(QStringLiteral("frame_3"));
+    auto* frame6 = window.findChild<QFrame*>(QStringLiteral("frame_6"));
+    QCOMPARE(vbox->itemAt(0)->widget(), frame3);
+    QCOMPARE(vbox->itemAt(1)->widget(), frame6);
+    for (QFrame* frame : {frame3, frame6}) {
+        QCOMPARE(frame->frameShape(), QFrame::StyledPanel);
+        QCOMPARE(frame->frameShadow(), QFrame::Raised);
+        QCOMPARE(frame->layout()->spacing(), 3);
+        QCOMPARE(frame->layout()->contentsMargins(), QMargins(3, 3, 3, 3));
+    }
+
+    auto* vertical = window.findChild<QVBoxLayout*>(QStringLiteral("verticalLayout"));
+    auto* horizontal = window.findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout"));
+    QCOMPARE(vertical->itemAt(0)->widget(), button(window, "pushButton_8"));
+    QCOMPARE(vertical->itemAt(1)->layout(), horizontal);
+    QCOMPARE(horizontal->itemAt(0)->widget(), button(window, "pushButton_7"));
+    QCOMPARE(horizontal->itemAt(1)->widget(), button(window, "pushButton"));
+
+    QCOMPARE(button(window, "pushButton_8")->text(), QStringLiteral("calculer la courbe"));
+    QCOMPARE(button(window, "pushButton_7")->text(), QStringLiteral("Afficher le graphique"));
+    QCOMPARE(button(window, "pushButton")->text(), QStringLiteral("Imprimer le graphique"));
+    for (const char* name : {"pushButton_8", "pushButton_7", "pushButton"}) {
+        QVERIFY(button(window, name)->font().bold());
+        QCOMPARE(button(window, name)->font().pointSize(), 12);
+    }
+    QVERIFY(!button(window, "pushButton")->icon().isNull());
+    QVERIFY(button(window, "pushButton_7")->icon().isNull());
+
+    auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("textBrowser"));
+    QCOMPARE(browser->parentWidget(), frame6);
+    QVERIFY(browser->isReadOnly());
+    QCOMPARE(browser->font().pointSize(), 12);
+}
+
+void TestCaptureImage::startupWithAllFiles()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    QCOMPARE(panelLines(window), exampleReport());
+    QVERIFY(panelIsAllRed(window));
+
+    const long double* coefficients = window.fitCoefficients();
+    QVERIFY(coefficients);
+    QCOMPARE(static_cast<double>(coefficients[0]), 0.1);
+    QCOMPARE(static_cast<double>(coefficients[1]), 0.16);
+
+    Plot& plot = window.calibrationPlot();
+    QVERIFY(plot.isVisible());
+    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
+             QStringLiteral("Concentration de la solution en % de volume"));
+    QCOMPARE(plot.axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Abs"));
+
+    QCOMPARE(curveCount(plot), 3);
+    const QList<QwtPlotItem*> curves = plot.itemList(QwtPlotItem::Rtti_PlotCurve);
+    QCOMPARE(curves[0], plot.referenceCurve());
+    QCOMPARE(curves[1], plot.regressionLineCurve());
+    QCOMPARE(curves[2], plot.unknownCurve());
+    QCOMPARE(plot.referenceCurve()->title().text(), QStringLiteral("Points des solutions de Référence"));
+    QCOMPARE(plot.regressionLineCurve()->title().text(), QStringLiteral("Droite de régression linéaire"));
+    QCOMPARE(plot.unknownCurve()->title().text(), QStringLiteral("Point de la solution Inconnue"));
+    QCOMPARE(legendEntryCount(plot), 3);
+
+    QCOMPARE(points(plot.referenceCurve()), (QVector<QPointF>{{0, 0.1}, {1.25, 0.3}, {2.5, 0.5}}));
+    QCOMPARE(points(plot.regressionLineCurve()), (QVector<QPointF>{{0, 0.1}, {2.5, 0.5}}));
+    QCOMPARE(points(plot.unknownCurve()), (QVector<QPointF>{{0.5, 0.18}}));
+
+    const QwtSymbol* cross = plot.referenceCurve()->symbol();
+    QCOMPARE(cross->style(), QwtSymbol::XCross);
+    QCOMPARE(cross->pen().color(), QColor(Qt::red));
+    QCOMPARE(cross->size(), QSize(10, 10));
+    const QwtSymbol* circle = plot.unknownCurve()->symbol();
+    QCOMPARE(circle->style(), QwtSymbol::Ellipse);
+    QCOMPARE(circle->pen().color(), QColor(Qt::blue));
+    QCOMPARE(circle->size(), QSize(10, 10));
+    QCOMPARE(plot.referenceCurve()->style(), QwtPlotCurve::NoCurve);
+    QCOMPARE(plot.unknownCurve()->style(), QwtPlotCurve::NoCurve);
+    QCOMPARE(plot.regressionLineCurve()->style(), QwtPlotCurve::Lines);
+    QVERIFY(!plot.regressionLineCurve()->symbol());
+    QCOMPARE(plot.regressionLineCurve()->pen().color(), QColor(Qt::black));
+
+    QVERIFY(scaleIs(plot, QwtPlot::xBottom, 0.0, 2.5));
+    QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.1, 0.5));
+
+    QCOMPARE(plot.canvas()->findChildren<QwtPlotPicker*>().size(), 1);
+    QCOMPARE(plot.canvas()->findChildren<QwtPlotPanner*>().size(), 1);
+    auto* picker = plot.canvas()->findChild<QwtPlotPicker*>();
+    QCOMPARE(picker->trackerMode(), QwtPicker::AlwaysOn);
+    QCOMPARE(picker->rubberBand(), QwtPicker::CrossRubberBand);
+    QCOMPARE(picker->rubberBandPen().color(), QColor(Qt::green));
+    QCOMPARE(picker->trackerPen().color(), QColor(Qt::black));
+    Qt::MouseButton panButton = Qt::NoButton;
+    Qt::KeyboardModifiers panModifiers;
+    plot.canvas()->findChild<QwtPlotPanner*>()->getMouseButton(panButton, panModifiers);
+    QCOMPARE(panButton, Qt::MiddleButton);
+
+    // The corner label of an exact line: R^2 of 1 and no uncertainty.
+    QVERIFY(plot.statisticsLabel());
+    QCOMPARE(plot.statisticsLabel()->text().text(),
+             QStringLiteral("y = 0.16 x + 0.1\nR² = 1\nc = 0.5 mol/L, u(c) = 0 mol/L"));
+}
+
+void TestCaptureImage::startupWithoutFiles()
+{
+    CaptureImage window;
+    QCOMPARE(panelLines(window),
+             (QStringList{QStringLiteral("On récupère les valeurs en absorbance en 3018 cm-1"),
+                          QStringLiteral("Erreur, la solution 0% n'a pas été trouvée")}));
+    QVERIFY(panelIsAllRed(window));
+    QVERIFY(!window.fitCoefficients());
+
+    Plot& plot = window.calibrationPlot();
+    QVERIFY(plot.isVisible());
+    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(curveCount(plot), 0);
+    QCOMPARE(legendEntryCount(plot), 0);
+    QVERIFY(!plot.statisticsLabel());
+    QVERIFY(scaleIs(plot, QwtPlot::xBottom, 0.0, 20.0));
+    QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.0, 1.0));
+    QVERIFY(plot.canvas()->findChildren<QwtPlotPicker*>().isEmpty());
+    QVERIFY(plot.canvas()->findChildren<QwtPlotPanner*>().isEmpty());
+}
+
+void TestCaptureImage::recomputationReplacesTheCalibration_data()
+{
+    QTest::addColumn<double>("a0");
+    QTest::addColumn<double>("a10");
+    QTest::addColumn<double>("a20");
+    QTest::addColumn<double>("au");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<QString>("label");
+    // Fit a = 0.16, b = 1/6: the line's right end (0.566667) lies above the 20 % point.
+    QTest::newRow("line above the top") << 0.1 << 0.5 << 0.5 << 0.3 << 0.1 << 0.5 + 0.4 / 6
+                                        << "y = 0.16 x + 0.166667\nR² = 0.75\nc = 0.833333 mol/L, "
+                                           "u(c) = 1.2 mol/L";
+    // Fit a = 0.08, b = 0.8/3: the line's left end (0.266667) lies below the 0 % point.
+    QTest::newRow("line below the bottom") << 0.3 << 0.3 << 0.5 << 0.4 << 0.8 / 3 << 0.5
+                                           << "y = 0.08 x + 0.266667\nR² = 0.75\nc = 1.66667 mol/L, "
+                                              "u(c) = 1.2 mol/L";
+}
+
+void TestCaptureImage::recomputationReplacesTheCalibration()
+{
+    QFETCH(double, a0);
+    QFETCH(double, a10);
+    QFETCH(double, a20);
+    QFETCH(double, au);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(QString, label);
+
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    // Panning moves the scales; a new computation puts them back. A hidden plot stays hidden.
+    plot.setAxisScale(QwtPlot::xBottom, 1.0, 3.5);
+    button(window, "pushButton_7")->click();
+    QVERIFY(!plot.isVisible());
+
+    writeCalibrationFiles(QDir::current(), a0, a10, a20, au);
+    button(window, "pushButton_8")->click();
+    QVERIFY(!plot.isVisible());
+    QCOMPARE(panelLines(window).size(), 30);
+    QCOMPARE(panelLines(window)[1], QStringLiteral("Abs de 0% ==> ") + QString::number(a0));
+
+    QCOMPARE(curveCount(plot), 3);
+    QCOMPARE(legendEntryCount(plot), 3);
+    QCOMPARE(plot.canvas()->findChildren<QwtPlotPicker*>().size(), 1);
+    QCOMPARE(plot.canvas()->findChildren<QwtPlotPanner*>().size(), 1);
+    QCOMPARE(plot.itemList(QwtPlotItem::Rtti_PlotTextLabel).size(), 1);
+
+    QCOMPARE(points(plot.referenceCurve()), (QVector<QPointF>{{0, a0}, {1.25, a10}, {2.5, a20}}));
+    const long double* c = window.fitCoefficients();
+    QCOMPARE(points(plot.regressionLineCurve()),
+             (QVector<QPointF>{{0, double(c[0])}, {2.5, double(c[0] + c[1] * 2.5L)}}));
+    QCOMPARE(points(plot.unknownCurve()), (QVector<QPointF>{{double((au - c[0]) / c[1]), au}}));
+    QVERIFY(scaleIs(plot, QwtPlot::xBottom, 0.0, 2.5));
+    const QPair<double, double> y = scale(plot, QwtPlot::yLeft);
+    QVERIFY(qAbs(y.first - yMin) < 1e-12);
+    QVERIFY(qAbs(y.second - yMax) < 1e-12);
+    QCOMPARE(plot.statisticsLabel()->text().text(), label);
+}
+
+void TestCaptureImage::failedRecomputationKeepsThePlot_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents"); // empty: the file is removed
+    QTest::addColumn<double>("a0");           // with the other references at a0 when not 0.1
+    QTest::addColumn<QString>("lastLine");
+    QTest::addColumn<int>("lineCount");
+    QTest::newRow("20 % missing") << "20.TXT" << QByteArray() << 0.1
+                                  << "Erreur, la solution 20% n'a pas été trouvée" << 4;
+    QTest::newRow("unknown without 3018")
+        << "inconnu.TXT" << QByteArray("3020;0.2\n") << 0.1
+        << "Erreur, la solution inconnue n'a pas de valeur en 3018 cm-1" << 5;
+    QTest::newRow("zero slope")
+        << QString() << QByteArray() << 0.3
+        << "Erreur, la pente de la droite est nulle : la concentration inconnue ne peut "
+           "pas être calculée"
+        << 11;
+}
+
+void TestCaptureImage::failedRecomputationKeepsThePlot()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(double, a0);
+    QFETCH(QString, lastLine);
+    QFETCH(int, lineCount);
+
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    const QwtPlotCurve* curve = plot.referenceCurve();
+    const QString label = plot.statisticsLabel()->text().text();
+
+    if (a0 != 0.1)
+        writeCalibrationFiles(QDir::current(), a0, a0, a0, 0.18);
+    else if (contents.isEmpty())
+        QVERIFY(QFile::remove(file));
+    else
+        writeFile(file, contents);
+    button(window, "pushButton_8")->click();
+
+    const QStringList lines = panelLines(window);
+    QCOMPARE(lines.size(), lineCount);
+    QCOMPARE(lines.last(), lastLine);
+    QVERIFY(panelIsAllRed(window));
+    QCOMPARE(static_cast<double>(window.fitCoefficients()[0]), 0.1);
+    QCOMPARE(static_cast<double>(window.fitCoefficients()[1]), 0.16);
+    QCOMPARE(plot.referenceCurve(), curve);
+    QCOMPARE(points(plot.referenceCurve()), (QVector<QPointF>{{0, 0.1}, {1.25, 0.3}, {2.5, 0.5}}));
+    QCOMPARE(points(plot.unknownCurve()), (QVector<QPointF>{{0.5, 0.18}}));
+    QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.1, 0.5));
+    QCOMPARE(plot.statisticsLabel()->text().text(), label);
+}
+
+void TestCaptureImage::showAndHide()
+{
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    QPushButton* show = button(window, "pushButton_7");
+    QVERIFY(plot.isVisible());
+
+    plot.resize(300, 200);
+    show->click();
+    QVERIFY(!plot.isVisible());
+    QCOMPARE(window.size(), QSize(527, 625));
+    show->click();
+    QVERIFY(plot.isVisible());
+    QCOMPARE(plot.size(), QSize(600, 600));
+
+    // Closing the window hides it; the next press shows it again at its size.
+    plot.resize(400, 400);
+    QVERIFY(plot.close());
+    QVERIFY(!plot.isVisible());
+    show->click();
+    QVERIFY(plot.isVisible());
+    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
+}
+
+void TestCaptureImage::closingTheMainWindowLeavesThePlotOpen()
+{
+    // The last-window-closed rule only acts inside the event loop, so the windows are closed
+    // from within it; a safety timer ends the loop if the program would never quit.
+    CaptureImage window;
+    window.show();
+    bool runningAfterMainClosed = false;
+    bool timedOut = false;
+    QTimer::singleShot(0, &window, [&] {
+        window.close();
+        QTimer::singleShot(50, &window, [&] {
+            runningAfterMainClosed = window.calibrationPlot().isVisible();
+            window.calibrationPlot().close();
+        });
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, [&] {
+        timedOut = true;
+        QApplication::quit();
+    });
+    safety.start(10000);
+    QApplication::exec();
+    QVERIFY(!timedOut);
+    QVERIFY(runningAfterMainClosed);
+    QVERIFY(!window.calibrationPlot().isVisible());
+}
+
+void TestCaptureImage::printToPdf()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    window.calibrationPlot().hide(); // printed whether shown or not
+    const QString pdf = QDir::current().filePath(QStringLiteral("calibration.pdf"));
+    bool seen = false;
+    answerPrintDialog(pdf, true, &seen);
+    button(window, "pushButton")->click();
+    QVERIFY(seen);
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed: the PDF's text is not checked");
+    QProcess process;
+    process.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* expected :
+         {"Absorption en fonction de la concentration", "Droite de régression linéaire",
+          "Point de la solution Inconnue", "Concentration de la solution en % de volume", "R² = 1"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+}
+
+void TestCaptureImage::cancelledPrintPrintsNothing()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    const QString pdf = QDir::current().filePath(QStringLiteral("cancelled.pdf"));
+    bool seen = false;
+    answerPrintDialog(pdf, false, &seen);
+    button(window, "pushButton")->click();
+    QVERIFY(seen);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir::current().entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
+    QCOMPARE(curveCount(window.calibrationPlot()), 3);
+}
+
+QTEST_MAIN(TestCaptureImage)
+#include "tst_captureimage.moc"

@@ -1,0 +1,73 @@
+#include "dataset/datafile.h"
+#include "workdir.h"
+
+#include <QtTest>
+
+// File names under data/ are matched without regard to letter case.
+class DataFileTest : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void lookup_data();
+    void lookup();
+    void everySpellingReachesTheSameFile();
+    void resolveKeepsTheNameWhenNothingMatches();
+};
+
+void DataFileTest::lookup_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("exact") << QStringList{"data/0.TXT"} << "data/0.TXT"
+                           << "data/0.TXT";
+    QTest::newRow("other case") << QStringList{"data/INCONNU.TXT"} << "data/inconnu.TXT"
+                                << "data/INCONNU.TXT";
+    QTest::newRow("mixed case") << QStringList{"data/Inconnu.jdx"} << "data/INCONNU.JDX"
+                                << "data/Inconnu.jdx";
+    QTest::newRow("no folder prefix") << QStringList{"inconnu.TXT"} << "INCONNU.TXT"
+                                      << "inconnu.TXT";
+    QTest::newRow("missing") << QStringList{"data/10.TXT"} << "data/20.TXT"
+                             << "";
+    QTest::newRow("missing folder") << QStringList{} << "data/0.TXT"
+                                    << "";
+    QTest::newRow("a folder is no file") << QStringList{"data/0.TXT/x"} << "data/0.txt"
+                                         << "";
+}
+
+void DataFileTest::lookup()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+    WorkDir dir;
+    for (const QString& name : present)
+        WorkDir::write(name, "x");
+    QCOMPARE(findExistingFile(asked), found);
+}
+
+void DataFileTest::everySpellingReachesTheSameFile()
+{
+    // With two files differing only in case, the conversion (which writes "data/inconnu.TXT")
+    // and the loader (which reads "data/INCONNU.TXT") must still meet on one of them.
+    WorkDir dir;
+    WorkDir::write("data/INCONNU.TXT", "upper");
+    WorkDir::write("data/inconnu.TXT", "lower");
+    const QString a = findExistingFile("data/inconnu.TXT");
+    const QString b = findExistingFile("data/INCONNU.TXT");
+    QVERIFY(!a.isEmpty());
+    QCOMPARE(a, b);
+    QCOMPARE(resolveDataPath("data/Inconnu.txt"), a);
+}
+
+void DataFileTest::resolveKeepsTheNameWhenNothingMatches()
+{
+    WorkDir dir;
+    QCOMPARE(resolveDataPath("data/INCONNU.JDX"), QString("data/INCONNU.JDX"));
+    WorkDir::write("data/inconnu.jdx", "x");
+    QCOMPARE(resolveDataPath("data/INCONNU.JDX"), QString("data/inconnu.jdx"));
+}
+
+QTEST_GUILESS_MAIN(DataFileTest)
+#include "tst_datafile.moc"

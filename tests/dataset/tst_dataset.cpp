@@ -1,0 +1,403 @@
+// The widget-free part of the data set: ordinate parsing, reading the text files into a spectrum
+// set with its differences and range, number formatting and CSV lines.
+#include "dataset/catalogue.h"
+#include "dataset/csvexport.h"
+#include "dataset/loader.h"
+#include "dataset/valuetable.h"
+#include "workdir.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QtTest>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+namespace
+{
+
+// A text file of n lines "wavenumber;value(i)".
+QByteArray textFile(int n, const std::function<double(int)>& value)
+{
+    QByteArray text;
+    for (int i = 0; i < n; ++i)
+        text += QByteArray::number(4400 - 2 * i) + ';' + QByteArray::number(value(i), 'g', 6) + '\n';
+    return text;
+}
+
+std::string formatted(double v)
+{
+    char buf[NumberG6MaxLength];
+    return std::string(buf, size_t(formatNumberG6(v, buf)));
+}
+
+// Sets the C and Qt locales to French (comma as decimal point) for as long as it lives.
+class FrenchLocale
+{
+  public:
+    FrenchLocale() : previous(std::setlocale(LC_ALL, nullptr))
+    {
+        std::setlocale(LC_ALL, "fr_FR.UTF-8");
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    }
+    ~FrenchLocale()
+    {
+        std::setlocale(LC_ALL, previous.c_str());
+        QLocale::setDefault(QLocale::c());
+    }
+
+  private:
+    std::string previous;
+};
+
+} // namespace
+
+class DatasetTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void parseOrdinateLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("abscissa and ordinate") << QByteArray("4400;0.25") << 0.25;
+        QTest::newRow("no separator") << QByteArray("0.5") << 0.5;
+        QTest::newRow("empty line") << QByteArray("") << 0.0;
+        QTest::newRow("nothing after the separator") << QByteArray("4400;") << 0.0;
+        QTest::newRow("blanks around") << QByteArray("4400; \t1.5 ") << 1.5;
+        QTest::newRow("negative") << QByteArray("4398;-2.5") << -2.5;
+        QTest::newRow("plus sign") << QByteArray("4398;+2.5") << 2.5;
+        QTest::newRow("exponent") << QByteArray("4398;1.23457e-05") << 1.23457e-05;
+        QTest::newRow("three-digit exponent") << QByteArray("4398;1.234E+003") << 1234.0;
+        QTest::newRow("leading point") << QByteArray("4398;.5") << 0.5;
+        QTest::newRow("trailing point") << QByteArray("4398;5.") << 5.0;
+        QTest::newRow("decimal comma") << QByteArray("4398;1,5") << 0.0;
+        QTest::newRow("second separator") << QByteArray("4398;0.25;7") << 0.0;
+        QTest::newRow("words") << QByteArray("4398;absorbance") << 0.0;
+        QTest::newRow("number then text") << QByteArray("4398;2.5x") << 0.0;
+        QTest::newRow("two signs") << QByteArray("4398;+-1") << 0.0;
+        QTest::newRow("not a number") << QByteArray("4398;nan") << 0.0;
+        QTest::newRow("infinity") << QByteArray("4398;inf") << 0.0;
+        QTest::newRow("overflow") << QByteArray("4398;1e999") << 0.0;
+        QTest::newRow("abscissa only with separator") << QByteArray(";") << 0.0;
+    }
+    void parseOrdinateLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(double, expected);
+        const std::string_view text(line.constData(), size_t(line.size()));
+        QCOMPARE(::parseOrdinateLine(text), expected);
+        FrenchLocale french;
+        QCOMPARE(::parseOrdinateLine(text), expected);
+    }
+
+    // For every finite number, the same value as QString::toDouble gives (which ignores the locale).
+    void parseAgreesWithQString()
+    {
+        const char* numbers[] = {"0",      "-0",   "1",     "0.1", "123.456", "-0.000123457", "1e+06",
+                                 "2.5e-5", "4400", "1.5E3", " 7 ", "3.",      "-.25",         "1e-300",
+                                 "1,5",    "0x10", "1e",    "--1", "1 000",   "12a",          "4e-320"};
+        FrenchLocale french;
+        for (const char* number : numbers) {
+            bool ok = false;
+            const double viaQt = QString::fromLatin1(number).toDouble(&ok);
+            const QByteArray line = QByteArray("4400;") + number;
+            QCOMPARE(::parseOrdinateLine(std::string_view(line.constData(), size_t(line.size()))),
+                     ok && std::isfinite(viaQt) ? viaQt : 0.0);
+        }
+    }
+
+    void parseOrdinates_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<std::vector<double>>("expected");
+        QTest::newRow("line ends") << QByteArray("4400;1\n4398;2\n") << 1976 << std::vector<double>{1, 2};
+        QTest::newRow("no final line end")
+            << QByteArray("4400;1\n4398;2") << 1976 << std::vector<double>{1, 2};
+        QTest::newRow("CR LF") << QByteArray("4400;1\r\n4398;2\r\n") << 1976 << std::vector<double>{1, 2};
+        QTest::newRow("empty line inside") << QByteArray("1\n\n3\n") << 1976 << std::vector<double>{1, 0, 3};
+        QTest::newRow("one empty line") << QByteArray("\n") << 1976 << std::vector<double>{0};
+        QTest::newRow("empty file") << QByteArray() << 1976 << std::vector<double>{};
+        QTest::newRow("line bound") << QByteArray("1\n2\n3\n") << 2 << std::vector<double>{1, 2};
+    }
+    void parseOrdinates()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, maxLines);
+        QFETCH(std::vector<double>, expected);
+        QCOMPARE(::parseOrdinates(std::string_view(text.constData(), size_t(text.size())), maxLines),
+                 expected);
+    }
+
+    void readsShortLongAndMissingFiles()
+    {
+        WorkDir work;
+        WorkDir::write("data/0.TXT", textFile(1980, [](int i) { return 0.001 * i; }));
+        WorkDir::write("data/10.TXT", textFile(100, [](int i) { return 0.5 + 0.001 * i; }));
+        WorkDir::write("data/20.TXT", QByteArray());
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        QCOMPARE(int(set.values[Solvent].size()), PointCount);
+        QCOMPARE(set.values[Solvent][1975], 1.975);
+        QCOMPARE(int(set.values[Ref10].size()), 100);
+        QCOMPARE(set.values[Ref10][99], 0.599);
+        QVERIFY(set.values[Ref20].empty());
+        QVERIFY(set.values[Background].empty());
+    }
+
+    void findsFilesWhateverTheLetterCase()
+    {
+        WorkDir work;
+        WorkDir::write("data/inconnu.txt", "4400;0.75\n");
+        WorkDir::write("data/cuve_vide.TXT", "4400;0.5\n");
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        QCOMPARE(set.values[Unknown], std::vector<double>{0.75});
+        QCOMPARE(set.values[EmptyCell], std::vector<double>{0.5});
+    }
+
+    void differences()
+    {
+        WorkDir work;
+        WorkDir::write("data/0.TXT", textFile(PointCount, [](int i) { return 0.25 + 0.0001 * i; }));
+        WorkDir::write("data/A.TXT", textFile(2000, [](int i) { return 1.0 + 0.0002 * i; }));
+        WorkDir::write("data/B.TXT", textFile(50, [](int) { return 0.125; }));
+        WorkDir::write("data/D.TXT", "no number\n");
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        QCOMPARE(int(set.values[DiffA].size()), PointCount);
+        for (int i : {0, 1000, 1769, 1770, 1975})
+            QCOMPARE(set.values[DiffA][size_t(i)],
+                     set.values[SolA][size_t(i)] - set.values[Solvent][size_t(i)]);
+        QCOMPARE(int(set.values[DiffB].size()), 50);
+        QCOMPARE(set.values[DiffB][0], 0.125 - 0.25);
+        QVERIFY(set.values[DiffC].empty());
+        QCOMPARE(set.values[DiffD], std::vector<double>{-0.25});
+    }
+
+    void differencesStopWithTheShorterFile()
+    {
+        WorkDir work;
+        WorkDir::write("data/0.TXT", textFile(30, [](int) { return 0.5; }));
+        WorkDir::write("data/C.TXT", textFile(100, [](int) { return 2.0; }));
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        QCOMPARE(set.values[DiffC], std::vector<double>(30, 1.5));
+    }
+
+    void noSolventNoDifferences()
+    {
+        WorkDir work;
+        for (const char* name : {"data/A.TXT", "data/B.TXT", "data/C.TXT", "data/D.TXT"})
+            WorkDir::write(name, textFile(10, [](int) { return 1.0; }));
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        for (SpectrumId id : {DiffA, DiffB, DiffC, DiffD})
+            QVERIFY(set.values[id].empty());
+        QCOMPARE(set.values[SolD].size(), size_t(10));
+    }
+
+    void range_data()
+    {
+        QTest::addColumn<QByteArray>("solvent");
+        QTest::addColumn<QByteArray>("solutionA");
+        QTest::addColumn<double>("yMin");
+        QTest::addColumn<double>("yMax");
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << 0.0 << 0.0;
+        QTest::newRow("solvent only, always contains 0")
+            << textFile(PointCount, [](int i) { return 0.2 + 1.3 * i / 1975.0; }) << QByteArray() << 0.0
+            << 1.5;
+        QTest::newRow("negative values")
+            << textFile(10, [](int i) { return -0.1 * i; }) << QByteArray() << -0.9 << 0.0;
+        // Solvent 2.0 at point 1800 only, solution 0 everywhere: the difference -2.0 there is
+        // drawn as 0 but widens the range all the same.
+        QTest::newRow("difference below 862 cm-1")
+            << textFile(PointCount, [](int i) { return i == 1800 ? 2.0 : 0.0; })
+            << textFile(PointCount, [](int) { return 0.0; }) << -2.0 << 2.0;
+        QTest::newRow("difference above the spectra")
+            << textFile(5, [](int) { return -1.0; }) << textFile(5, [](int) { return 1.0; }) << -1.0 << 2.0;
+    }
+    void range()
+    {
+        QFETCH(QByteArray, solvent);
+        QFETCH(QByteArray, solutionA);
+        QFETCH(double, yMin);
+        QFETCH(double, yMax);
+        WorkDir work;
+        QDir().mkpath("data");
+        if (!solvent.isNull())
+            WorkDir::write("data/0.TXT", solvent);
+        if (!solutionA.isNull())
+            WorkDir::write("data/A.TXT", solutionA);
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        QCOMPARE(set.yMin, yMin);
+        QCOMPARE(set.yMax, yMax);
+    }
+
+    void plotCutsTheDifferences()
+    {
+        QCOMPARE(plotOrdinate(DiffA, 1769, 0.5), 0.5);
+        QCOMPARE(plotOrdinate(DiffA, 1770, 0.5), 0.0);
+        QCOMPARE(plotOrdinate(DiffD, 1975, -0.5), 0.0);
+        QCOMPARE(plotOrdinate(SolA, 1770, 0.5), 0.5);
+        QCOMPARE(plotOrdinate(Solvent, 1975, 0.5), 0.5);
+    }
+
+    void formatNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char* name, double v, const char* text) {
+            QTest::newRow(name) << v << QString(text);
+        };
+        row("zero", 0.0, "0");
+        row("negative zero", -0.0, "0");
+        row("half", 0.5, "0.5");
+        row("trailing zero", 2.50, "2.5");
+        row("integer", 4400, "4400");
+        row("rounded", 1.23456789, "1.23457");
+        row("six digits", 999999, "999999");
+        row("rounds up to a million", 999999.5, "1e+06");
+        row("million", 1e6, "1e+06");
+        row("seven digits", 1234567, "1.23457e+06");
+        row("ten thousandth", 0.0001, "0.0001");
+        row("below ten thousandth", 0.00001, "1e-05");
+        row("small", 0.000123456789, "0.000123457");
+        row("three-digit exponent", 1e100, "1e+100");
+        row("tie rounds away from zero", 123456.5, "123457");
+        row("negative tie", -67578.25, "-67578.3");
+        row("fraction tie", 705.3125, "705.313");
+        row("large tie", 23631450, "2.36315e+07");
+        row("near tie below", 0.1234565, "0.123456");
+        row("near tie above", 1.0000005, "1");
+        row("smallest", 5e-324, "4.94066e-324");
+        row("largest", 1.7976931348623157e308, "1.79769e+308");
+        row("infinity", HUGE_VAL, "inf");
+        row("minus infinity", -HUGE_VAL, "-inf");
+        row("nan", std::nan(""), "nan");
+        row("negative nan", -std::nan(""), "nan");
+    }
+    void formatNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(formatted(value)), expected);
+        QCOMPARE(QString::fromStdString(formatted(value)), QString::number(value, 'g', 6));
+    }
+
+    // A sweep over random bit patterns, round halves, short decimals and differences of
+    // six-digit values, which is what the table holds.
+    void formatNumberAgreesWithQString()
+    {
+        std::mt19937_64 random(20240611);
+        int mismatches = 0;
+        QString first;
+        for (int n = 0; n < 300000; ++n) {
+            double v = 0;
+            switch (n % 5) {
+            case 0: {
+                const uint64_t bits = random();
+                std::memcpy(&v, &bits, sizeof v);
+                break;
+            }
+            case 1: // values with few binary fraction digits, where exact ties live
+                v = std::ldexp(double(int64_t(random() % 20000001) - 10000000), int(random() % 24) - 12);
+                break;
+            case 2:
+                v = double(int64_t(random() % 100000000)) * 10.0 / std::pow(10.0, double(random() % 16));
+                break;
+            case 3: {
+                const double a = double(random() % 1000000) / 1e6 * 3;
+                const double b = double(random() % 1000000) / 1e6 * 3;
+                v = a - b;
+                break;
+            }
+            default:
+                v = double(int64_t(random() % 2000001) - 1000000) / 4.0;
+                break;
+            }
+            const QString expected = QString::number(v, 'g', 6);
+            if (QString::fromStdString(formatted(v)) != expected) {
+                if (mismatches++ == 0)
+                    first = QStringLiteral("%1: %2 instead of %3")
+                                .arg(v, 0, 'g', 17)
+                                .arg(QString::fromStdString(formatted(v)), expected);
+            }
+        }
+        QVERIFY2(mismatches == 0, qPrintable(first));
+    }
+
+    void formatNumberIgnoresTheLocale()
+    {
+        FrenchLocale french;
+        QCOMPARE(formatted(0.25), std::string("0.25"));
+        QCOMPARE(formatted(-1234.5678), std::string("-1234.57"));
+    }
+
+    // The value table's model answers like a standard item model for its cells and headers.
+    void valueTableModel()
+    {
+        ValueTableModel model(4, 3);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.fillCells(QVariant(0));
+        QCOMPARE(changes.count(), 1);
+        const QModelIndex cell = model.index(2, 1);
+        QCOMPARE(model.data(cell, Qt::EditRole), QVariant(0));
+        QCOMPARE(model.data(cell, Qt::EditRole).userType(), int(QMetaType::Int));
+
+        QVERIFY(model.setData(cell, 0.5, Qt::EditRole));
+        QCOMPARE(model.data(cell, Qt::DisplayRole), QVariant(0.5));
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.last().at(0).toModelIndex(), cell);
+        QVERIFY(model.setData(cell, 0.5, Qt::EditRole)); // unchanged: no signal
+        QCOMPARE(changes.count(), 2);
+
+        // Roles other than display and edit are kept as a standard item keeps them.
+        QVERIFY(model.setData(cell, QStringLiteral("astuce"), Qt::ToolTipRole));
+        QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), QStringLiteral("astuce"));
+        QCOMPARE(model.data(cell, Qt::EditRole), QVariant(0.5));
+        const QMap<int, QVariant> roles = model.itemData(cell);
+        QCOMPARE(roles.value(Qt::DisplayRole), QVariant(0.5));
+        QCOMPARE(roles.value(Qt::ToolTipRole).toString(), QStringLiteral("astuce"));
+        QVERIFY(model.setItemData(model.index(0, 0), {{Qt::EditRole, 2.0}}));
+        QCOMPARE(model.data(model.index(0, 0)), QVariant(2.0));
+
+        QVERIFY(!model.setData(model.index(4, 0), 1.0, Qt::EditRole));
+        QCOMPARE(model.data(QModelIndex()), QVariant());
+
+        const int before = changes.count();
+        model.setColumnValues(2, {1.0, 2.0, 3.0, 4.0, 5.0}); // one more value than rows
+        QCOMPARE(changes.count(), before + 1);
+        QCOMPARE(model.data(model.index(3, 2)), QVariant(4.0));
+        QCOMPARE(model.data(model.index(3, 1)), QVariant(0));
+        model.setColumnValues(1, {7.0});
+        QCOMPARE(model.data(model.index(0, 1)), QVariant(7.0));
+        QCOMPARE(model.data(model.index(1, 1)), QVariant(0));
+
+        QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(model.setHeaderData(1, Qt::Vertical, QStringLiteral("4398"), Qt::EditRole));
+        QVERIFY(model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Background"), Qt::EditRole));
+        QCOMPARE(headers.count(), 2);
+        QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("4398"));
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Background"));
+        QCOMPARE(model.headerData(2, Qt::Vertical).toInt(), 3); // unset: the standard row number
+    }
+
+    void csvLines()
+    {
+        QCOMPARE(csvHeaderLine(),
+                 std::string("abscisse ; BACKGROUND ; CUVE VIDE ; 0% ; 10% ; % inconnu ; 20% ; A ; "
+                             "B ; C ; D ; A - CCL4 ; B - CCL4 ; C - CCL4 ; D - CCL4"));
+        std::string line;
+        const double zeros[SpectrumCount] = {};
+        appendCsvDataLine(line, 450, zeros, SpectrumCount);
+        QCOMPARE(line, std::string("450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"));
+        line.clear();
+        const double values[3] = {0.5, 2.50, -1.23456789};
+        appendCsvDataLine(line, 4400, values, 3);
+        QCOMPARE(line, std::string("4400 ; 0.5 ; 2.5 ; -1.23457 ; \n"));
+    }
+};
+
+QTEST_MAIN(DatasetTest)
+#include "tst_dataset.moc"

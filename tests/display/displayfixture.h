@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/velmont.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <qwt_plot_curve.h>
+
+// A fresh temporary working folder for one test; the previous folder is restored afterwards.
+class WorkFolder
+{
+  public:
+    WorkFolder() : previous(QDir::currentPath())
+    {
+        QVERIFY(dir.isValid());
+        QDir::setCurrent(dir.path());
+    }
+    ~WorkFolder() { QDir::setCurrent(previous); }
+    QString path() const { return dir.path(); }
+
+  private:
+    QString previous;
+    QTemporaryDir dir;
+};
+
+// Gives the window's plot data the way a load leaves it: the arrays (allocated here when the
+// window has not loaded yet), the vertical range, the cursor picker, the shown flags applied to
+// the curves, the rescale and a new zoomer. `fill` writes the ordinates of one entry.
+inline void loadInto(VelMont& w, double yMin, double yMax,
+                     const std::function<void(SpectrumId, double*)>& fill = {})
+{
+    w.plot.createCurves();
+    for (int k = 0; k < SpectrumCount; ++k) {
+        const SpectrumId id = spectrumAtStorage(k);
+        double* p = w.plot.ordinatesOf(id);
+        std::fill(p, p + w.plot.pointCount, 0.0);
+        if (fill)
+            fill(id, p);
+    }
+    w.plot.yMin = yMin;
+    w.plot.yMax = yMax;
+    w.setupCursorPicker();
+    for (int k = 0; k < SpectrumCount; ++k) {
+        QwtPlotCurve* curve = w.plot.curves[k];
+        if (w.shown[k] == 1) {
+            curve->attach(&w.plot);
+            curve->setVisible(true);
+        } else {
+            curve->detach();
+            curve->setVisible(false);
+        }
+    }
+    w.plot.replot();
+    w.on_pushButton_18_clicked();
+    w.resetZoomer();
+    w.on_pushButton_18_clicked();
+    w.plot.replot();
+}
+
+// Point index of a wavenumber on the 1976-point grid.
+inline int pointOf(int wavenumber)
+{
+    return (4400 - wavenumber) / 2;
+}
+
+// A single sharp band: one point of the given height on a flat baseline.
+inline std::function<void(SpectrumId, double*)> bandOn(SpectrumId target, int wavenumber, double height)
+{
+    return [=](SpectrumId id, double* p) {
+        if (id == target)
+            p[pointOf(wavenumber)] = height;
+    };
+}
+
+inline QPushButton* buttonOf(VelMont& w, SpectrumId id)
+{
+    return w.findChild<QPushButton*>(QLatin1String(catalogueEntry(id).button));
+}

@@ -1,0 +1,305 @@
+// The spectrum plot's set-up, arrays and curves, and the two compiled-in images.
+#include "displayfixture.h"
+
+#include "display/plot.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <qwt_legend.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_layout.h>
+#include <qwt_plot_marker.h>
+#include <qwt_point_data.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_engine.h>
+#include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
+
+class PlotTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void setupBeforeAnyLoad();
+    void canvasAndAxesStyle();
+    void createCurvesBuildsArraysAndCurves();
+    void curvesDrawFromTheArraysWithoutCopy();
+    void curvePens_data();
+    void curvePens();
+    void createTwiceAllocatesOnceAndDeleteIsSafe();
+    void peakMarkers();
+    void windowHoldsPlotOfItsOwn();
+    void images_data();
+    void images();
+};
+
+void PlotTest::setupBeforeAnyLoad()
+{
+    Plot plot;
+    QCOMPARE(plot.yMin, 10.0);
+    QCOMPARE(plot.yMax, -10.0);
+    QVERIFY(!plot.hasData());
+    plot.setupPlot();
+    QCOMPARE(plot.pointCount, 1976);
+    QVERIFY(plot.abscissa == nullptr);
+    QVERIFY(plot.title().isEmpty());
+
+    plot.updateAxes();
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Nombre d'onde (cm-1)"));
+    QCOMPARE(plot.axisTitle(QwtPlot::yLeft).text(), QStringLiteral("A ou T"));
+
+    // Wavenumbers fall from left to right on a base-10 logarithmic scale.
+    const QwtScaleDiv& x = plot.axisScaleDiv(QwtPlot::xBottom);
+    QCOMPARE(x.lowerBound(), 4400.0);
+    QCOMPARE(x.upperBound(), 450.0);
+    auto* engine = dynamic_cast<QwtLogScaleEngine*>(plot.axisScaleEngine(QwtPlot::xBottom));
+    QVERIFY(engine != nullptr);
+    QCOMPARE(engine->base(), 10u);
+    const QwtScaleDiv& y = plot.axisScaleDiv(QwtPlot::yLeft);
+    QCOMPARE(y.lowerBound(), -10.0);
+    QCOMPARE(y.upperBound(), 10.0);
+
+    QVERIFY(qobject_cast<QwtLegend*>(plot.legend()) != nullptr);
+    QCOMPARE(plot.plotLayout()->legendPosition(), QwtPlot::BottomLegend);
+
+    // On screen: 4400 at the left edge, 450 at the right, 2000 where a log scale puts it.
+    plot.resize(600, 600);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+    const QwtScaleMap map = plot.canvasMap(QwtPlot::xBottom);
+    const double left = map.transform(4400.0);
+    const double right = map.transform(450.0);
+    QVERIFY(left < right);
+    const double fraction = (map.transform(2000.0) - left) / (right - left);
+    const double logFraction = std::log10(4400.0 / 2000.0) / std::log10(4400.0 / 450.0);
+    QVERIFY(std::abs(fraction - logFraction) < 0.01);
+}
+
+void PlotTest::canvasAndAxesStyle()
+{
+    Plot plot;
+    plot.setupPlot();
+    auto* canvas = qobject_cast<QwtPlotCanvas*>(plot.canvas());
+    QVERIFY(canvas != nullptr);
+    QCOMPARE(canvas->frameStyle(), int(QFrame::Box | QFrame::Plain));
+    QCOMPARE(canvas->lineWidth(), 1);
+    QVERIFY(!canvas->testPaintAttribute(QwtPlotCanvas::BackingStore));
+    QVERIFY(!canvas->testPaintAttribute(QwtPlotCanvas::Opaque));
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
+        QCOMPARE(plot.axisWidget(axis)->margin(), 0);
+        QVERIFY(!plot.axisScaleDraw(axis)->hasComponent(QwtAbstractScaleDraw::Backbone));
+    }
+
+    // Without the cache the canvas still shows its background and the curves.
+    plot.createCurves();
+    plot.curveOf(Solvent)->setVisible(true);
+    plot.setAxisScale(QwtPlot::yLeft, -1.0, 1.0);
+    plot.resize(600, 600);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+    const QImage image = canvas->grab().toImage();
+    // The solvent's line at 0, halfway up, in red and dark red (its crosses).
+    int redPixels = 0;
+    for (int y = image.height() / 2 - 3; y <= image.height() / 2 + 3; ++y)
+        for (int x = 5; x < image.width() - 5; ++x)
+            redPixels += qRed(image.pixel(x, y)) > 100 && qGreen(image.pixel(x, y)) < 60 ? 1 : 0;
+    QVERIFY(redPixels > image.width() / 2);
+    QCOMPARE(QColor(image.pixel(5, 5)), canvas->palette().color(canvas->backgroundRole()));
+}
+
+void PlotTest::createCurvesBuildsArraysAndCurves()
+{
+    Plot plot;
+    plot.setupPlot();
+    plot.setAxisScale(QwtPlot::yLeft, 0.0, 1.0);
+    plot.createCurves();
+    QVERIFY(plot.hasData());
+    QCOMPARE(plot.abscissa[0], 4400.0);
+    QCOMPARE(plot.abscissa[1], 4398.0);
+    QCOMPARE(plot.abscissa[1975], 450.0);
+    for (double* p : plot.ordinates)
+        for (int i = 0; i < plot.pointCount; ++i)
+            QCOMPARE(p[i], 0.0);
+
+    // All fourteen attached in storage order, hidden, each with its legend.
+    const QwtPlotItemList items = plot.itemList(QwtPlotItem::Rtti_PlotCurve);
+    QCOMPARE(items.size(), SpectrumCount);
+    const char* legends[SpectrumCount] = {"0%",        "10%",      "% inconnu et Background",
+                                          "20%",       "A",        "B",
+                                          "C",         "D",        "Background",
+                                          "Cuve vide", "A - CCL4", "B - CCL4",
+                                          "C - CCL4",  "D - CCL4"};
+    for (int k = 0; k < SpectrumCount; ++k) {
+        QCOMPARE(items[k], static_cast<QwtPlotItem*>(plot.curves[k]));
+        QCOMPARE(plot.curves[k]->title().text(), QString::fromUtf8(legends[k]));
+        QVERIFY(!plot.curves[k]->isVisible());
+        QCOMPARE(int(plot.curves[k]->dataSize()), 1976);
+        // Handed unclipped to the painter, the Qwt 6 form of device clipping switched off.
+        QVERIFY(!plot.curves[k]->testPaintAttribute(QwtPlotCurve::ClipPolygons));
+    }
+    plot.updateAxes();
+    QCOMPARE(plot.axisScaleDiv(QwtPlot::yLeft).lowerBound(), -10.0);
+    QCOMPARE(plot.axisScaleDiv(QwtPlot::yLeft).upperBound(), 10.0);
+}
+
+void PlotTest::curvesDrawFromTheArraysWithoutCopy()
+{
+    Plot plot;
+    plot.setupPlot();
+    plot.createCurves();
+    for (int k = 0; k < SpectrumCount; ++k) {
+        auto* data = dynamic_cast<QwtCPointerData*>(plot.curves[k]->data());
+        QVERIFY(data != nullptr);
+        QCOMPARE(data->xData(), static_cast<const double*>(plot.abscissa));
+        QCOMPARE(data->yData(), static_cast<const double*>(plot.ordinates[k]));
+    }
+    plot.ordinatesOf(SolB)[123] = 0.75;
+    QCOMPARE(plot.curveOf(SolB)->sample(123), QPointF(4400 - 246, 0.75));
+}
+
+void PlotTest::curvePens_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QColor>("pen");
+    QTest::addColumn<bool>("crosses");
+    QTest::addColumn<bool>("antialiased");
+    const QColor black(Qt::black);
+    QTest::newRow("Background") << int(Background) << black << false << false;
+    QTest::newRow("EmptyCell") << int(EmptyCell) << black << false << false;
+    QTest::newRow("Solvent") << int(Solvent) << QColor(Qt::red) << true << false;
+    QTest::newRow("Ref10") << int(Ref10) << black << false << false;
+    QTest::newRow("Unknown") << int(Unknown) << black << false << false;
+    QTest::newRow("Ref20") << int(Ref20) << black << false << false;
+    QTest::newRow("SolA") << int(SolA) << black << false << true;
+    QTest::newRow("SolB") << int(SolB) << black << false << true;
+    QTest::newRow("SolC") << int(SolC) << black << false << true;
+    QTest::newRow("SolD") << int(SolD) << black << false << true;
+    QTest::newRow("DiffA") << int(DiffA) << black << false << true;
+    QTest::newRow("DiffB") << int(DiffB) << black << false << true;
+    QTest::newRow("DiffC") << int(DiffC) << black << false << true;
+    QTest::newRow("DiffD") << int(DiffD) << black << false << true;
+}
+
+void PlotTest::curvePens()
+{
+    QFETCH(int, id);
+    QFETCH(QColor, pen);
+    QFETCH(bool, crosses);
+    QFETCH(bool, antialiased);
+    Plot plot;
+    plot.setupPlot();
+    plot.createCurves();
+    const QwtPlotCurve* curve = plot.curveOf(SpectrumId(id));
+    QCOMPARE(curve->pen().color(), pen);
+    QCOMPARE(curve->pen().widthF(), 0.0);
+    QCOMPARE(curve->pen().style(), Qt::SolidLine);
+    QCOMPARE(curve->style(), QwtPlotCurve::Lines);
+    QCOMPARE(curve->testRenderHint(QwtPlotItem::RenderAntialiased), antialiased);
+    if (crosses) {
+        QVERIFY(curve->symbol() != nullptr);
+        QCOMPARE(curve->symbol()->style(), QwtSymbol::Cross);
+        QCOMPARE(curve->symbol()->pen().color(), QColor(Qt::darkRed));
+        QCOMPARE(curve->symbol()->size(), QSize(2, 2));
+    } else {
+        QVERIFY(curve->symbol() == nullptr);
+    }
+}
+
+void PlotTest::createTwiceAllocatesOnceAndDeleteIsSafe()
+{
+    Plot plot;
+    plot.setupPlot();
+    plot.deleteCurves(); // nothing allocated: nothing happens
+    QVERIFY(!plot.hasData());
+
+    plot.createCurves();
+    double* const firstArray = plot.ordinates[0];
+    double* const abscissa = plot.abscissa;
+    QwtPlotCurve* const firstCurve = plot.curves[0];
+    firstArray[7] = 0.5;
+    plot.createCurves();
+    QCOMPARE(plot.ordinates[0], firstArray);
+    QCOMPARE(plot.abscissa, abscissa);
+    QCOMPARE(plot.curves[0], firstCurve);
+    QCOMPARE(plot.ordinates[0][7], 0.5);
+    QCOMPARE(plot.itemList(QwtPlotItem::Rtti_PlotCurve).size(), SpectrumCount);
+
+    plot.createPeakMarkers();
+    plot.peakMarkers[3]->attach(&plot);
+    plot.deleteCurves();
+    QVERIFY(!plot.hasData());
+    QVERIFY(plot.abscissa == nullptr);
+    for (int k = 0; k < SpectrumCount; ++k) {
+        QVERIFY(plot.ordinates[k] == nullptr);
+        QVERIFY(plot.curves[k] == nullptr);
+    }
+    QVERIFY(plot.itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
+    // The markers outlive the curves.
+    QCOMPARE(plot.itemList(QwtPlotItem::Rtti_PlotMarker).size(), 1);
+    plot.deleteCurves();
+
+    // A new allocation after a delete gives fresh zeros.
+    plot.createCurves();
+    QCOMPARE(plot.ordinates[0][7], 0.0);
+}
+
+void PlotTest::peakMarkers()
+{
+    Plot plot;
+    plot.setupPlot();
+    for (QwtPlotMarker* marker : plot.peakMarkers)
+        QVERIFY(marker == nullptr);
+    plot.createPeakMarkers();
+    QwtPlotMarker* const first = plot.peakMarkers[0];
+    plot.createPeakMarkers();
+    QCOMPARE(plot.peakMarkers[0], first);
+    for (QwtPlotMarker* marker : plot.peakMarkers) {
+        QVERIFY(marker != nullptr);
+        QCOMPARE(marker->lineStyle(), QwtPlotMarker::VLine);
+        QCOMPARE(marker->linePen().color(), QColor(Qt::blue));
+        QCOMPARE(marker->linePen().widthF(), 0.0);
+        QCOMPARE(marker->linePen().style(), Qt::SolidLine);
+        QCOMPARE(marker->labelAlignment(), Qt::AlignRight | Qt::AlignTop);
+        QVERIFY(marker->plot() == nullptr);
+    }
+}
+
+void PlotTest::windowHoldsPlotOfItsOwn()
+{
+    WorkFolder folder;
+    VelMont w;
+    QVERIFY(w.plot.parentWidget() == nullptr);
+    QVERIFY(w.plot.isHidden());
+    QCOMPARE(w.plot.size(), QSize(600, 600));
+    QCOMPARE(w.plot.pointCount, 1976);
+    QVERIFY(dynamic_cast<QwtLogScaleEngine*>(w.plot.axisScaleEngine(QwtPlot::xBottom)) != nullptr);
+}
+
+void PlotTest::images_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("print icon") << QStringLiteral("print3.png");
+    QTest::newRow("window icon") << QStringLiteral("ico-korval.png");
+}
+
+void PlotTest::images()
+{
+    QFETCH(QString, name);
+    const QImage image(QStringLiteral(KORVAL_SOURCE_DIR "/resources/") + name, "PNG");
+    QCOMPARE(image.size(), QSize(48, 48));
+    // A drawing, not a flat placeholder: many colours, some of them opaque.
+    QSet<QRgb> colours;
+    int opaque = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            colours.insert(image.pixel(x, y));
+            opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+        }
+    QVERIFY(colours.size() > 8);
+    QVERIFY(opaque > 48 * 48 / 4);
+}
+
+QTEST_MAIN(PlotTest)
+#include "test_plot.moc"

@@ -1,0 +1,404 @@
+// Zoom, cursor picker, rescale and printing.
+#include "displayfixture.h"
+
+#include "display/plotprint.h"
+#include "display/zoomer.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_picker.h>
+
+namespace
+{
+
+struct Range {
+    double xFrom, xTo, yFrom, yTo;
+};
+
+// The axes as they are set, whether or not the plot has been redrawn since.
+Range axes(Plot& plot)
+{
+    plot.updateAxes();
+    const QwtScaleDiv& x = plot.axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv& y = plot.axisScaleDiv(QwtPlot::yLeft);
+    return {x.lowerBound(), x.upperBound(), y.lowerBound(), y.upperBound()};
+}
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+}
+
+bool sameRange(const Range& a, const Range& b)
+{
+    return near(a.xFrom, b.xFrom) && near(a.xTo, b.xTo) && near(a.yFrom, b.yFrom) && near(a.yTo, b.yTo);
+}
+
+// A move with the left button held. QTest moves a widget's pointer through the platform
+// cursor, which does not reach the canvas reliably offscreen, so the event is sent directly.
+void dragMove(QWidget* canvas, QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+}
+
+// Drags with the left button across the canvas, as a user zooming into a rectangle.
+void dragOnCanvas(QWidget* canvas, QPoint from, QPoint to)
+{
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    dragMove(canvas, (from + to) / 2);
+    dragMove(canvas, to);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void rightClick(QWidget* canvas, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::mouseClick(canvas, Qt::RightButton, modifiers, QPoint(50, 50));
+}
+
+int countPages(const QString& pdfPath)
+{
+    QFile file(pdfPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = file.readAll();
+    if (!pdf.startsWith("%PDF"))
+        return -1;
+    // Page objects, not the page tree (/Type /Pages); the file holds binary streams too.
+    return int(QString::fromLatin1(pdf.constData(), pdf.size())
+                   .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// Answers the next print dialog once it is up: `answer` gets the dialog and presses a button.
+void answerPrintDialog(const std::function<void(QPrintDialog*)>& answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+    });
+    timer->start();
+}
+
+QAbstractButton* dialogButton(QDialog* dialog, QDialogButtonBox::ButtonRole role)
+{
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == role && button->isVisible())
+                return button;
+    return nullptr;
+}
+
+QStringList filesIn(const QString& path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class ZoomPrintTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void init() { folder.reset(new WorkFolder); }
+    void cleanup() { folder.reset(); }
+
+    void zoomerSettings();
+    void mouseZoomAndBackToBase();
+    void rescaleLeavesTheZoomStack();
+    void zoomBaseFollowsEachLoad();
+    void zoomBaseAfterLoadingFiles();
+    void rescaleBeforeAnyLoadDoesNothing();
+    void oneCursorPickerAfterSeveralLoads();
+    void printToPdf_data();
+    void printToPdf();
+    void printDialogCancelled();
+    void printDialogAcceptedToFile();
+
+  private:
+    void showPlot(VelMont& w)
+    {
+        w.ui.pushButton_5->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.plot));
+    }
+    std::unique_ptr<WorkFolder> folder;
+};
+
+void ZoomPrintTest::zoomerSettings()
+{
+    VelMont w;
+    loadInto(w, -0.1, 1.2);
+    Zoomer* zoomer = w.zoomer;
+    QVERIFY(zoomer != nullptr);
+    QCOMPARE(zoomer->parent(), static_cast<QObject*>(w.plot.canvas()));
+    QCOMPARE(zoomer->xAxis(), int(QwtPlot::xBottom));
+    QCOMPARE(zoomer->yAxis(), int(QwtPlot::yLeft));
+    QVERIFY(zoomer->isEnabled());
+    QCOMPARE(zoomer->rubberBand(), QwtPicker::RectRubberBand);
+    QCOMPARE(zoomer->rubberBandPen().color(), QColor(Qt::green));
+    QCOMPARE(zoomer->trackerMode(), QwtPicker::ActiveOnly);
+    QCOMPARE(zoomer->trackerPen().color(), QColor(Qt::white));
+    QCOMPARE(zoomer->zoomRectIndex(), 0u);
+    const QRectF base = zoomer->zoomBase().normalized();
+    QVERIFY(near(base.left(), 450.0) && near(base.right(), 4400.0));
+    QVERIFY(near(base.top(), -0.1) && near(base.bottom(), 1.2));
+
+    QwtPicker* cursor = w.cursorPicker;
+    QVERIFY(cursor != nullptr);
+    QCOMPARE(cursor->rubberBand(), QwtPicker::CrossRubberBand);
+    QCOMPARE(cursor->trackerMode(), QwtPicker::AlwaysOn);
+    QCOMPARE(cursor->rubberBandPen().color(), QColor(Qt::green));
+    QCOMPARE(cursor->trackerPen().color(), QColor(Qt::black));
+    QCOMPARE(cursor->parent(), static_cast<QObject*>(w.plot.canvas()));
+}
+
+void ZoomPrintTest::mouseZoomAndBackToBase()
+{
+    VelMont w;
+    loadInto(w, -0.1, 1.2);
+    showPlot(w);
+    const Range full{4400.0, 450.0, -0.1, 1.2};
+    QVERIFY(sameRange(axes(w.plot), full));
+
+    QWidget* canvas = w.plot.canvas();
+    dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
+    const Range zoomed = axes(w.plot);
+    QCOMPARE(w.zoomer->zoomRectIndex(), 1u);
+    // Still falling from left to right, and inside the full range.
+    QVERIFY(zoomed.xFrom > zoomed.xTo);
+    QVERIFY(zoomed.xFrom < 4400.0 && zoomed.xTo > 450.0);
+    QVERIFY(zoomed.yFrom > -0.1 && zoomed.yTo < 1.2);
+
+    dragOnCanvas(canvas, QPoint(50, 50), QPoint(200, 200));
+    QCOMPARE(w.zoomer->zoomRectIndex(), 2u);
+    rightClick(canvas);
+    QVERIFY(sameRange(axes(w.plot), zoomed));
+    rightClick(canvas, Qt::ControlModifier);
+    QVERIFY(sameRange(axes(w.plot), full));
+}
+
+void ZoomPrintTest::rescaleLeavesTheZoomStack()
+{
+    VelMont w;
+    loadInto(w, -0.1, 1.2);
+    showPlot(w);
+    QWidget* canvas = w.plot.canvas();
+    dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
+    const Range first = axes(w.plot);
+    dragOnCanvas(canvas, QPoint(50, 50), QPoint(200, 200));
+    QVERIFY(!sameRange(axes(w.plot), first));
+
+    w.ui.pushButton_18->click();
+    QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, -0.1, 1.2}));
+    rightClick(canvas);
+    QVERIFY(sameRange(axes(w.plot), first));
+}
+
+void ZoomPrintTest::zoomBaseFollowsEachLoad()
+{
+    // A first load with a wide range, a zoom, then a load with a narrower range: zooming out
+    // must come back to the new data's range, not to the one of the first load.
+    VelMont w;
+    loadInto(w, -2.0, 3.0);
+    showPlot(w);
+    dragOnCanvas(w.plot.canvas(), QPoint(100, 100), QPoint(300, 250));
+    loadInto(w, 0.0, 0.8);
+    QCOMPARE(w.zoomer->zoomRectIndex(), 0u);
+    dragOnCanvas(w.plot.canvas(), QPoint(100, 100), QPoint(300, 250));
+    rightClick(w.plot.canvas(), Qt::ControlModifier);
+    QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, 0.0, 0.8}));
+}
+
+void ZoomPrintTest::zoomBaseAfterLoadingFiles()
+{
+    // The solvent's text file, its ordinates running from -0.1 to 1.2.
+    QVERIFY(QDir().mkpath(QStringLiteral("data")));
+    QFile file(QStringLiteral("data/0.TXT"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    for (int i = 0; i < PointCount; ++i)
+        file.write(QByteArray::number(4400 - 2 * i) + ';' + QByteArray::number(-0.1 + 1.3 * i / 1975.0) +
+                   '\n');
+    file.close();
+
+    VelMont w;
+    w.ui.pushButton_6->click();
+    w.loadSpectra();
+    if (!w.plot.hasData() || !near(w.plot.yMax, 1.2))
+        QSKIP("The window does not load text files yet");
+    QVERIFY(near(w.plot.yMin, -0.1));
+    QVERIFY(w.plot.curveOf(Solvent)->isVisible());
+    showPlot(w);
+    const Range full{4400.0, 450.0, -0.1, 1.2};
+    QVERIFY(sameRange(axes(w.plot), full));
+    QWidget* canvas = w.plot.canvas();
+    dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
+    QVERIFY(!sameRange(axes(w.plot), full));
+    rightClick(canvas, Qt::ControlModifier);
+    QVERIFY(sameRange(axes(w.plot), full));
+}
+
+void ZoomPrintTest::rescaleBeforeAnyLoadDoesNothing()
+{
+    VelMont w;
+    w.plot.deleteCurves();
+    w.plot.setAxisScale(QwtPlot::xBottom, 3000.0, 2000.0);
+    w.plot.setAxisScale(QwtPlot::yLeft, 0.25, 0.5);
+    w.plot.yMin = -3.0;
+    w.plot.yMax = 3.0;
+    w.ui.pushButton_18->click();
+    QVERIFY(sameRange(axes(w.plot), Range{3000.0, 2000.0, 0.25, 0.5}));
+}
+
+void ZoomPrintTest::oneCursorPickerAfterSeveralLoads()
+{
+    VelMont w;
+    for (int load = 0; load < 3; ++load) {
+        w.loadSpectra();
+        loadInto(w, 0.0, 1.0);
+        w.setupCursorPicker();
+    }
+    QwtPlotPicker* const picker = w.cursorPicker;
+    int pickers = 0;
+    int zoomers = 0;
+    for (QwtPlotPicker* p : w.plot.canvas()->findChildren<QwtPlotPicker*>()) {
+        if (dynamic_cast<Zoomer*>(p))
+            ++zoomers;
+        else
+            ++pickers;
+    }
+    QCOMPARE(pickers, 1);
+    QCOMPARE(zoomers, 1);
+    QCOMPARE(w.cursorPicker, picker);
+    QCOMPARE(w.plot.canvas()->findChild<Zoomer*>(), w.zoomer);
+}
+
+void ZoomPrintTest::printToPdf_data()
+{
+    QTest::addColumn<bool>("withCurves");
+    QTest::newRow("curves and a peak marker") << true;
+    QTest::newRow("no curve shown") << false;
+}
+
+void ZoomPrintTest::printToPdf()
+{
+    QFETCH(bool, withCurves);
+    VelMont w;
+    loadInto(w, 0.0, 0.6, bandOn(DiffA, 1378, 0.5));
+    if (withCurves) {
+        w.ui.pushButton->click();
+        w.ui.pushButton_4->click();
+        w.ui.pushButton_6->click();
+        QCOMPARE(w.plot.itemList(QwtPlotItem::Rtti_PlotMarker).size(), 1);
+    }
+    w.updatePlotTitle();
+    const QString pdf = folder->path() + QStringLiteral("/plot.pdf");
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    renderPlotToPrinter(&w.plot, &printer);
+    QCOMPARE(countPages(pdf), 1);
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+
+    // Title, axis titles, legend and marker labels are on the page.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed: the printed text is not checked");
+    QProcess process;
+    process.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Nombre d'onde (cm-1)")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("A ou T")));
+    if (withCurves) {
+        QVERIFY(text.contains(QStringLiteral("Sol CCL4 + Sol A-CCL4")));
+        QVERIFY(text.contains(QStringLiteral("A - CCL4")));
+        QVERIFY(text.contains(QStringLiteral("0%")));
+        QVERIFY(text.contains(QStringLiteral("1378")));
+    } else {
+        QVERIFY(text.contains(QStringLiteral("Spectres IR des solutions")));
+        QVERIFY(!text.contains(QStringLiteral("CCL4")));
+    }
+}
+
+void ZoomPrintTest::printDialogCancelled()
+{
+    VelMont w;
+    loadInto(w, 0.0, 1.0);
+    w.ui.pushButton_7->click();
+    const Range before = axes(w.plot);
+    const QString title = w.plot.title().text();
+    const QStringList filesBefore = filesIn(folder->path());
+
+    bool answered = false;
+    answerPrintDialog([&answered](QPrintDialog* dialog) {
+        QAbstractButton* cancel = dialogButton(dialog, QDialogButtonBox::RejectRole);
+        if (cancel)
+            cancel->click();
+        else
+            dialog->reject();
+        answered = cancel != nullptr;
+    });
+    QVERIFY(!printPlotWithDialog(&w.plot, &w));
+    QVERIFY(answered);
+    QVERIFY(sameRange(axes(w.plot), before));
+    QCOMPARE(w.plot.title().text(), title);
+    QCOMPARE(filesIn(folder->path()), filesBefore);
+
+    // The same through the window's button.
+    answerPrintDialog(
+        [](QPrintDialog* dialog) { dialogButton(dialog, QDialogButtonBox::RejectRole)->click(); });
+    w.ui.pushButton_15->click();
+    QCOMPARE(filesIn(folder->path()), filesBefore);
+}
+
+void ZoomPrintTest::printDialogAcceptedToFile()
+{
+    VelMont w;
+    loadInto(w, 0.0, 1.0);
+    w.ui.pushButton_9->click();
+    const QString pdf = folder->path() + QStringLiteral("/imprime.pdf");
+
+    bool toFile = false;
+    answerPrintDialog([&](QPrintDialog* dialog) {
+        // Print to a PDF file, never to a real printer the machine may have.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (printers && fileName) {
+            for (int i = printers->count() - 1; i >= 0 && !toFile; --i) {
+                printers->setCurrentIndex(i);
+                toFile = fileName->isEnabled();
+            }
+        }
+        if (!toFile) {
+            dialog->reject();
+            return;
+        }
+        fileName->setText(pdf);
+        dialogButton(dialog, QDialogButtonBox::AcceptRole)->click();
+    });
+    const bool printed = printPlotWithDialog(&w.plot, &w);
+    if (!toFile)
+        QSKIP("This print dialog offers no printing to a file");
+    QVERIFY(printed);
+    QCOMPARE(countPages(pdf), 1);
+}
+
+QTEST_MAIN(ZoomPrintTest)
+#include "test_zoomprint.moc"

@@ -1,0 +1,113 @@
+// Start-up and shut-down of the main window: the program ends when its last window closes,
+// whichever that is, without crash or hang.
+#include "shell/velmont.h"
+#include "workdir.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+// Runs the event loop with the given first action; a watchdog ends a loop that would hang.
+int runEventLoop(const std::function<void()>& first)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    watchdog.start(20000);
+    QTimer::singleShot(0, first);
+    return QApplication::exec();
+}
+
+} // namespace
+
+class LifecycleTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void init() { work = std::make_unique<WorkDir>(); }
+    void cleanup() { work.reset(); }
+
+    void startsWithThePlotHidden()
+    {
+        VelMont window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.plot.isHidden());
+        QCOMPARE(window.plot.size(), QSize(600, 600));
+        QCOMPARE(window.ui.tabWidget->currentIndex(), 0);
+    }
+
+    void endsWhenThePlotClosesLast()
+    {
+        auto window = std::make_unique<VelMont>();
+        window->show();
+        window->plot.show();
+        bool plotStillOpen = false;
+        bool plotClosed = false;
+        const int result = runEventLoop([&] {
+            window->close();
+            // The loop must still run with only the plot window on screen.
+            QTimer::singleShot(100, [&] {
+                plotStillOpen = window->plot.isVisible();
+                plotClosed = true;
+                window->plot.close();
+            });
+        });
+        QCOMPARE(result, 0);
+        QVERIFY(plotClosed);
+        QVERIFY(plotStillOpen);
+        window.reset();
+    }
+
+    void endsWhenTheMainWindowClosesLast()
+    {
+        auto window = std::make_unique<VelMont>();
+        window->show();
+        window->plot.show();
+        bool mainClosed = false;
+        const int result = runEventLoop([&] {
+            window->plot.close();
+            QTimer::singleShot(100, [&] {
+                mainClosed = true;
+                window->close();
+            });
+        });
+        QCOMPARE(result, 0);
+        QVERIFY(mainClosed);
+        window.reset();
+    }
+
+    void endsWhenTheOnlyWindowCloses()
+    {
+        auto window = std::make_unique<VelMont>();
+        window->show();
+        const int result = runEventLoop([&] { window->close(); });
+        QCOMPARE(result, 0);
+        window.reset();
+    }
+
+    // Destroying the window while its plot is on screen takes the plot window down with it.
+    void destroysWithThePlotOpen()
+    {
+        auto window = std::make_unique<VelMont>();
+        window->show();
+        window->plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window->plot));
+        window.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
+    }
+
+  private:
+    std::unique_ptr<WorkDir> work;
+};
+
+QTEST_MAIN(LifecycleTest)
+#include "tst_lifecycle.moc"
