@@ -70,7 +70,8 @@ void JcampLines::split()
     spans.clear();
     const char* data = buffer.get();
     const std::size_t size = bufferSize;
-    spans.reserve(size / 32 + 1);
+    // Generous for the usual line lengths; the part of the reservation never filled costs nothing.
+    spans.reserve(size / 16 + 1);
     // Every line feed ends a line; what follows the last one is a line too (empty when the file
     // ends with a line feed). A carriage return before a line feed is not part of the line.
     std::size_t begin = 0;

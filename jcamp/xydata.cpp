@@ -142,11 +142,11 @@ const char* plainNumber(const char* p, const char* end, Running& value)
     return p;
 }
 
-// Makes room for n more values without giving up the doubling growth.
-inline void reserveMore(std::vector<double>& values, std::size_t n)
+// Makes room for n more values, growing by doubling but never beyond the limit of values.
+inline void reserveMore(std::vector<double>& values, std::size_t n, std::size_t limit)
 {
     if (values.capacity() - values.size() < n)
-        values.reserve(std::max(values.size() + n, 2 * values.capacity()));
+        values.reserve(std::min(limit, std::max(values.size() + n, 2 * values.capacity())));
 }
 
 } // namespace
@@ -220,7 +220,7 @@ std::string JcampHeader::expandToken(std::string_view token)
     std::size_t room = limit - start; // values that may still be stored
     // Without repeat counts a line gives at most one value per character: with room for those,
     // storing a value below never reallocates.
-    reserveMore(values, std::min(room, static_cast<std::size_t>(end - p)));
+    reserveMore(values, std::min(room, static_cast<std::size_t>(end - p)), limit);
 
     JcampValueKind kind = JcampValueKind::None;
     Running prev;
@@ -298,7 +298,7 @@ std::string JcampHeader::expandToken(std::string_view token)
             }
             if (kind == JcampValueKind::Dif && any) {
                 // Repeating a difference keeps the values rising or falling by it.
-                reserveMore(values, extra);
+                reserveMore(values, extra, limit);
                 for (std::size_t k = 0; k < extra; ++k) {
                     prev.add(lastDif);
                     values.push_back(prev.value());
@@ -358,7 +358,7 @@ JcampStatus JcampHeader::decodeXyData(const JcampRecord& record, const JcampLine
         std::size_t chars = 0;
         for (std::size_t k = first; k < last; ++k)
             chars += lines.text(k).size();
-        ordinates.reserve(std::min(known ? wanted + 1 : std::size_t(1) << 16, chars + 1));
+        ordinates.reserve(std::min(known ? limit : std::size_t(1) << 16, chars + 1));
 
         std::vector<double>& v = ordinates; // the work array: becomes the ordinates in place
         std::size_t n = 0;                  // values counted so far
