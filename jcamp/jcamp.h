@@ -225,8 +225,9 @@ class JcampFile
     [[nodiscard]] JcampStatus buildBlocks();
     // One header per data block; JCAMP_NOT_JCAMP when the file has no data block.
     [[nodiscard]] JcampStatus readHeaders();
-    // Replaces the text file atomically: written beside it under a temporary name, then renamed.
-    // On any failure the old file stays as it was and the status is JCAMP_CANNOT_OPEN_OUTPUT.
+    // Replaces the text file atomically: written beside it under a temporary name, flushed to disk,
+    // then renamed. On any failure the old file stays as it was and the status is
+    // JCAMP_CANNOT_OPEN_OUTPUT. A regular file that already holds exactly the text is left untouched.
     [[nodiscard]] JcampStatus writeText(const std::string& path, const std::string& separator) const;
     // Writes the same text to an open file descriptor (standard output, for instance).
     [[nodiscard]] JcampStatus writeTextTo(int fd, const std::string& separator) const;

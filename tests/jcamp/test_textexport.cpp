@@ -6,6 +6,7 @@
 #include "util.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -190,6 +191,111 @@ TEST_CASE(theReplacementKeepsTheOldFilesPermissions)
     struct stat st;
     CHECK(::stat(dir.file("out.txt").c_str(), &st) == 0);
     CHECK_EQ(st.st_mode & 07777, 0640u);
+}
+
+namespace
+{
+
+struct FileIdentity {
+    ino_t inode;
+    std::int64_t mtimeSeconds;
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat st = {};
+    ::lstat(path.c_str(), &st);
+    return {st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec)};
+}
+
+// Dates a file back to 2001, so that a rewrite shows in its date as well as in its inode.
+void backdate(const std::string& path)
+{
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+TEST_CASE(aTextFileThatAlreadyHoldsTheTextIsNotRewritten)
+{
+    ScratchDir dir;
+    // Large enough for the text to be compared in several pieces.
+    std::vector<long> y(60000);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = static_cast<long>((i * 7919) % 20000);
+    const std::string jdx = dir.file("in.jdx"), txt = dir.file("out.txt");
+    writeFile(jdx, encodeJcamp(y, 60000, 1, 0.0001, JdxForm::DifDup, "big"));
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    const std::string text = readFile(txt);
+    CHECK(text.size() > 2 * 262144); // more than two pieces
+    ::chmod(txt.c_str(), 0640);
+    backdate(txt);
+    const FileIdentity before = identityOf(txt);
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    const FileIdentity after = identityOf(txt);
+    CHECK_EQ(after.inode, before.inode);
+    CHECK_EQ(after.mtimeSeconds, std::int64_t(1000000000));
+    CHECK_EQ(readFile(txt), text);
+    CHECK_EQ(listFolder(dir.path()).size(), std::size_t(2));
+}
+
+TEST_CASE(aTextFileThatDiffersAnywhereIsReplacedWhole)
+{
+    ScratchDir dir;
+    std::vector<long> y(60000);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = static_cast<long>((i * 104729) % 30000) - 5000;
+    const std::string jdx = dir.file("in.jdx"), txt = dir.file("out.txt"), ref = dir.file("ref.txt");
+    writeFile(jdx, encodeJcamp(y, 60000, 1, 0.0001, JdxForm::DifDup, "big"));
+    CHECK_EQ(AsciiExport(jdx.c_str(), ref.c_str(), ";"), 0);
+    const std::string text = readFile(ref);
+    CHECK(text.size() > 2 * 262144); // more than two pieces
+
+    // What the old file holds: the text changed at its start, in the middle, in its last byte,
+    // cut short, with more after it, or nothing at all.
+    auto changedAt = [&text](std::size_t at) {
+        std::string s = text;
+        s[at] = s[at] == '7' ? '8' : '7';
+        return s;
+    };
+    const std::vector<std::pair<const char*, std::string>> olds = {
+        {"first byte", changedAt(0)},
+        {"middle", changedAt(text.size() / 2)},
+        {"last digit", changedAt(text.size() - 2)},
+        {"cut short", text.substr(0, text.size() - 1)},
+        {"cut in the middle", text.substr(0, text.size() / 2)},
+        {"more after", text + "4;1\n"},
+        {"empty", ""},
+    };
+    for (const auto& [name, old] : olds) {
+        writeFile(txt, old);
+        ::chmod(txt.c_str(), 0604);
+        backdate(txt);
+        const FileIdentity before = identityOf(txt);
+        CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+        if (readFile(txt) != text)
+            CHECK_EQ(std::string(name), std::string("replaced with the new text"));
+        // A new file took the old one's place, with its permissions.
+        const FileIdentity after = identityOf(txt);
+        CHECK(after.inode != before.inode);
+        CHECK(after.mtimeSeconds != std::int64_t(1000000000));
+        struct stat st;
+        CHECK(::stat(txt.c_str(), &st) == 0 && (st.st_mode & 07777) == 0604);
+    }
+
+    // A link in the text file's place is replaced by the file, as any other change, even when it
+    // leads to the same text.
+    ::unlink(txt.c_str());
+    CHECK(::symlink(ref.c_str(), txt.c_str()) == 0);
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    struct stat st;
+    CHECK(::lstat(txt.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    CHECK_EQ(readFile(txt), text);
+    CHECK_EQ(readFile(ref), text);
+    std::vector<std::string> names = listFolder(dir.path());
+    std::sort(names.begin(), names.end());
+    CHECK_EQ(names, (std::vector<std::string>{"in.jdx", "out.txt", "ref.txt"}));
 }
 
 TEST_CASE(conversionsRunOnSeveralThreadsAtOnce)
