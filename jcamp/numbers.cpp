@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 #include <system_error>
@@ -100,6 +101,101 @@ float toFloat(double v)
     if (v < -static_cast<double>(std::numeric_limits<float>::max()))
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
+}
+
+namespace
+{
+
+// The six digits of mantissa (100000 to 999999), standing for mantissa x 10^(exponent - 5), in the
+// shape "%g" gives them: fixed notation for exponents -4 to 5, otherwise d.ddddde+XX; trailing
+// zeros dropped.
+char* writeSixDigits(char* p, unsigned mantissa, int exponent)
+{
+    // Two digits at a time: the pairs 00 to 99.
+    static constexpr char pairs[201] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // Pieces are copied whole, in fixed sizes, and the end is then set back to where they really
+    // end: the caller's room holds the bytes written past it.
+    char digits[12] = {};
+    std::memcpy(digits, pairs + 2 * (mantissa / 10000), 2);
+    std::memcpy(digits + 2, pairs + 2 * (mantissa / 100 % 100), 2);
+    std::memcpy(digits + 4, pairs + 2 * (mantissa % 100), 2);
+    int last = 5; // the last digit written
+    while (last > 0 && digits[last] == '0')
+        --last;
+    if (exponent < -4 || exponent > 5) {
+        p[0] = digits[0];
+        p[1] = '.';
+        std::memcpy(p + 2, digits + 1, 5);
+        p += last > 0 ? last + 2 : 1;
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e >= 100)
+            *p++ = static_cast<char>('0' + e / 100);
+        std::memcpy(p, pairs + 2 * (e % 100), 2);
+        return p + 2;
+    }
+    if (exponent < 0) {
+        std::memcpy(p, "0.0000", 6);
+        p += 1 - exponent;
+        std::memcpy(p, digits, 6);
+        return p + last + 1;
+    }
+    std::memcpy(p, digits, 6);
+    p += exponent + 1;
+    if (last <= exponent)
+        return p;
+    *p = '.';
+    std::memcpy(p + 1, digits + exponent + 1, 5);
+    return p + 1 + (last - exponent);
+}
+
+// magnitude x 10^shift with a single rounding, or -1 where the power of ten is not an exact double.
+double timesPowerOfTen(double magnitude, int shift)
+{
+    if (shift >= 0)
+        return shift <= 22 ? magnitude * exactPowers[shift] : -1.0;
+    return shift >= -22 ? magnitude / exactPowers[-shift] : -1.0;
+}
+
+} // namespace
+
+char* formatGeneral6(char* out, double v)
+{
+    const auto exact = [out, v] {
+        return std::to_chars(out, out + General6MaxLength, v, std::chars_format::general, 6).ptr;
+    };
+    if (v == 0.0 || !std::isfinite(v))
+        return exact();
+    // Scales |v| to six integer digits with one rounding (error below 1e-10 there) and rounds the
+    // rest by hand. Where the scaled value lies near a rounding midpoint or near the bounds of six
+    // digits, or the power of ten is inexact, the exact conversion decides.
+    const double magnitude = std::fabs(v);
+    // floor(log10 |v|), or one less, from the binary exponent (78913 / 2^18 is just below log10 2).
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+    int exponent =
+        binaryExponent >= 0 ? (binaryExponent * 78913) >> 18 : -((-binaryExponent * 78913 + 262143) >> 18);
+    constexpr double margin = 1e-7;
+    double scaled = timesPowerOfTen(magnitude, 5 - exponent);
+    if (scaled >= 999999.5 + margin) {
+        ++exponent;
+        scaled = timesPowerOfTen(magnitude, 5 - exponent);
+    }
+    if (scaled < 99999.5 + margin || scaled >= 999999.5 - margin)
+        return exact();
+    const unsigned whole = static_cast<unsigned>(scaled); // scaled is positive: this is its floor
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < margin)
+        return exact();
+    char* p = out;
+    if (v < 0)
+        *p++ = '-';
+    return writeSixDigits(p, whole + (fraction > 0.5 ? 1u : 0u), exponent);
 }
 
 } // namespace jcampnum

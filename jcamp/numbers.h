@@ -65,4 +65,13 @@ double toDouble(const char* begin, const char* end);
 // A double narrowed to float, infinity where it lies beyond the float range.
 float toFloat(double v);
 
+// The room formatGeneral6 needs at out: the longest text is 13 characters ("-2.22507e-308"), and
+// it may write scratch bytes past the end it returns.
+constexpr int General6MaxLength = 32;
+
+// Writes v at out as printf's "%g" does in the classic locale (six significant digits, trailing
+// zeros dropped, exponent form below 1e-4 and from 1e6 on, at least two exponent digits), exactly
+// like std::to_chars with std::chars_format::general and precision 6, only faster. Returns the end.
+char* formatGeneral6(char* out, double v);
+
 } // namespace jcampnum

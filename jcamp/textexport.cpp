@@ -1,10 +1,10 @@
 #include "jcamp/asciiexport.h"
 #include "jcamp/jcamp.h"
+#include "jcamp/numbers.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -22,7 +22,7 @@ namespace
 // 1e-4 and from 1e6 on, at least two exponent digits.
 inline char* formatNumber(char* p, double v)
 {
-    return std::to_chars(p, p + 32, v, std::chars_format::general, 6).ptr;
+    return jcampnum::formatGeneral6(p, v);
 }
 
 bool writeAll(int fd, const char* data, std::size_t size)

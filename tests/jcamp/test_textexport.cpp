@@ -2,10 +2,14 @@
 
 #include "check.h"
 #include "jcamp/asciiexport.h"
+#include "jcamp/numbers.h"
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -88,6 +92,72 @@ TEST_CASE(numbersAreWrittenLikePrintfG)
     const double steps = static_cast<double>(values.size() - 1);
     for (std::size_t i = 0; i < lines.size() && i < values.size(); ++i)
         CHECK_EQ(lines[i], g(4000 + static_cast<double>(i) * (3992.0 - 4000.0) / steps) + ";" + g(values[i]));
+}
+
+TEST_CASE(theNumberFormatterIsPrintfG)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  4400,
+                                  450,
+                                  4399.96,
+                                  0.0001,
+                                  0.0000999999,
+                                  9.999995e-5,
+                                  9.9999949e-5,
+                                  999999,
+                                  999999.4,
+                                  999999.5,
+                                  999999.6,
+                                  99999.95,
+                                  99999.949,
+                                  123456.5,
+                                  123457.5,
+                                  1234565,
+                                  1234575,
+                                  0.5,
+                                  2.5e-7,
+                                  1e22,
+                                  1e23,
+                                  1e-22,
+                                  1e-23,
+                                  3.4e38,
+                                  1.7976931348623157e308,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  0.30000000000000004};
+    std::mt19937_64 rng(5);
+    for (int k = 0; k < 100000; ++k) {
+        // Any bit pattern: every magnitude, subnormals, infinities and NaNs.
+        const std::uint64_t bits = rng();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        // Seven-digit decimals, halfway between two six-digit ones or close to it.
+        const double decimal =
+            static_cast<double>(1000000 + rng() % 9000000) * std::pow(10.0, int(rng() % 30) - 15);
+        values.push_back(decimal);
+        values.push_back(std::nextafter(decimal, 0.0));
+        values.push_back(std::nextafter(decimal, 1e300));
+        // Float ordinates widened to double, as the reader holds them.
+        values.push_back(static_cast<float>(static_cast<double>(rng() % 2000000) * 1e-4 - 100));
+    }
+    int mismatches = 0;
+    for (double v : values) {
+        char buf[jcampnum::General6MaxLength];
+        const std::string got(buf, jcampnum::formatGeneral6(buf, v));
+        char ref[64];
+        const std::string expected =
+            std::isfinite(v)
+                ? g(v)
+                : std::string(ref,
+                              std::to_chars(ref, ref + sizeof ref, v, std::chars_format::general, 6).ptr);
+        if (got != expected && ++mismatches <= 5)
+            CHECK_EQ(got, expected);
+    }
+    CHECK_EQ(mismatches, 0);
 }
 
 TEST_CASE(theTextFollowsTheHeaders)
