@@ -1,7 +1,8 @@
 // Benchmark of the JCAMP-DX reader (not a test): a 1,000,000-point spectrum in DIFDUP form and one in
 // AFFN form, each timed as the median of several runs in this process:
 //   decode   everything up to the headers (load, records, blocks, headers with XYDATA);
-//   export   the whole AsciiExport, text file included;
+//   export   the whole AsciiExport, text file included: once replacing a text file of other
+//            content (written, flushed to disk and renamed), once finding it unchanged (compared);
 //   lines    floor: reading the same input line by line (std::getline);
 //   format   floor: formatting the same output with std::to_chars and writing it.
 // Goals: decode within 3 times the line floor; export within 1.5 times both floors added.
@@ -143,7 +144,18 @@ void bench(const char* name, JdxForm form, const std::vector<long>& y, const std
             std::exit(1);
         return seconds(start);
     });
-    const double whole = medianSeconds([&] {
+    // Each replacing run finds a text file of other content in place, as after a new recording.
+    const double whole = median([&] {
+        {
+            std::ofstream old(txt, std::ios::binary | std::ios::trunc);
+            old << "0;0\n";
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
+            std::exit(1);
+        return seconds(start);
+    });
+    const double unchanged = medianSeconds([&] {
         if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
             std::exit(1);
     });
@@ -155,8 +167,10 @@ void bench(const char* name, JdxForm form, const std::vector<long>& y, const std
                 static_cast<double>(fileSize(txt)) / 1e6, Points);
     std::printf("  decode        %7.1f ms  %7.0f MB/s  %6.1f Mpoints/s\n", decode * 1e3, mb / decode,
                 Points / decode / 1e6);
-    std::printf("  AsciiExport   %7.1f ms  %7.0f MB/s  %6.1f Mpoints/s\n", whole * 1e3, mb / whole,
-                Points / whole / 1e6);
+    std::printf("  AsciiExport   %7.1f ms  %7.0f MB/s  %6.1f Mpoints/s  (text file replaced)\n", whole * 1e3,
+                mb / whole, Points / whole / 1e6);
+    std::printf("  AsciiExport   %7.1f ms  %7.0f MB/s  %6.1f Mpoints/s  (text file already up to date)\n",
+                unchanged * 1e3, mb / unchanged, Points / unchanged / 1e6);
     std::printf("  floor lines   %7.1f ms  %7.0f MB/s\n", lines * 1e3, mb / lines);
     std::printf("  floor format  %7.1f ms\n", format * 1e3);
     std::printf("  decode / lines              %5.2f  (goal <= 3)    %s\n", decode / lines,
