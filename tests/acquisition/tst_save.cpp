@@ -380,8 +380,9 @@ class TestSave : public QObject
         QVERIFY2(text.size() > 3 * piece, QByteArray::number(text.size()));
         for (int at = 0; at < text.size(); at += piece) {
             QVERIFY(link.send(text.mid(at, piece)));
-            QTRY_VERIFY(window->serialPort.load()->bytesAvailable() > 0);
-            QTest::qWait(5);
+            // The line hands the bytes over in its own time: wait until all sent so far are in.
+            const qint64 sent = qMin(at + piece, text.size());
+            QTRY_COMPARE(window->receptionBuffer.size() + window->serialPort.load()->bytesAvailable(), sent);
             while (window->serialPort.load()->bytesAvailable() > 0)
                 pollOnce(*window);
         }
