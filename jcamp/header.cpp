@@ -64,10 +64,9 @@ bool takeInt(Cursor& c, int& out)
 bool takeNumber(Cursor& c, double& out)
 {
     c.p = skipSpaces(c.p, c.end);
-    const char* e = scanStreamNumber(c.p, c.end);
+    const char* e = parseStreamNumber(c.p, c.end, out);
     if (e == c.p)
         return false;
-    out = toDouble(c.p, e);
     c.p = e;
     return true;
 }

@@ -49,7 +49,7 @@ class JcampLines
     // Line i, or an empty text beyond the last line.
     std::string_view text(std::size_t i) const
     {
-        return i < spans.size() ? std::string_view(buffer.data() + spans[i].begin, spans[i].length)
+        return i < spans.size() ? std::string_view(buffer.get() + spans[i].begin, spans[i].length)
                                 : std::string_view();
     }
 
@@ -58,7 +58,9 @@ class JcampLines
         std::size_t begin;
         std::size_t length;
     };
-    std::string buffer;
+    void split();
+    std::unique_ptr<char[]> buffer;
+    std::size_t bufferSize = 0;
     std::vector<Span> spans;
 };
 
@@ -190,10 +192,10 @@ class JcampHeader
     // An ASDF token with its first character replaced by the digit it stands for ("A23" -> "123",
     // "j5" -> "-15", "T" -> "2", "?" -> "0"); other first characters are dropped.
     static std::string expandToken(std::string_view token);
-    // Decodes one data line: its abscissa (when the line is not empty), its values appended to
-    // values but never beyond limit entries in all, the kind of its last value-giving token.
-    // Returns the number of values appended.
-    static std::size_t decodeLine(std::string_view text, double& abscissa, std::vector<double>& values,
+    // Decodes one data line: its abscissa into *abscissa (when the line is not empty; with a null
+    // abscissa it is only passed over), its values appended to values but never beyond limit
+    // entries in all, the kind of its last value-giving token. Returns the number of values appended.
+    static std::size_t decodeLine(std::string_view text, double* abscissa, std::vector<double>& values,
                                   JcampValueKind& kind, std::size_t limit = static_cast<std::size_t>(-1));
 };
 

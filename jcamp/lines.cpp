@@ -1,49 +1,77 @@
 #include "jcamp/jcamp.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 JcampStatus JcampLines::read(const std::string& path)
 {
-    buffer.clear();
+    buffer.reset();
+    bufferSize = 0;
     spans.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return JCAMP_CANNOT_OPEN_INPUT;
-    std::string text;
-    struct stat st;
+    // Read straight into the buffer, sized from the file and grown if the file is not regular or
+    // grows meanwhile. A directory opens but cannot be read: an input that cannot be opened too.
+    bool failed = false;
     try {
-        if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-            text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-        char chunk[65536];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            text.append(chunk, got);
+        struct stat st;
+        std::size_t capacity = 1 << 16;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            capacity = static_cast<std::size_t>(st.st_size) + 1;
+        std::unique_ptr<char[]> data(new char[capacity]);
+        std::size_t size = 0;
+        for (;;) {
+            if (size == capacity) {
+                std::unique_ptr<char[]> bigger(new char[2 * capacity]);
+                std::memcpy(bigger.get(), data.get(), size);
+                data = std::move(bigger);
+                capacity *= 2;
+            }
+            const ssize_t got = ::read(fd, data.get() + size, capacity - size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                failed = true;
+            if (got <= 0)
+                break;
+            size += static_cast<std::size_t>(got);
+        }
+        buffer = std::move(data);
+        bufferSize = size;
     } catch (...) {
-        std::fclose(f);
+        ::close(fd);
         throw;
     }
-    // A directory opens but cannot be read: that is an input that cannot be opened too.
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
+    ::close(fd);
+    if (failed) {
+        buffer.reset();
+        bufferSize = 0;
         return JCAMP_CANNOT_OPEN_INPUT;
-    assign(std::move(text));
+    }
+    split();
     return JCAMP_OK;
 }
 
 void JcampLines::assign(std::string text)
 {
-    buffer = std::move(text);
+    buffer.reset(new char[text.size() + 1]);
+    std::memcpy(buffer.get(), text.data(), text.size());
+    bufferSize = text.size();
+    split();
+}
+
+void JcampLines::split()
+{
     spans.clear();
-    const char* data = buffer.data();
-    const std::size_t size = buffer.size();
-    std::size_t lineCount = 1;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size - (p - data)))); ++p)
-        ++lineCount;
-    spans.reserve(lineCount);
+    const char* data = buffer.get();
+    const std::size_t size = bufferSize;
+    // Generous for the usual line lengths; the part of the reservation never filled costs nothing.
+    spans.reserve(size / 16 + 1);
     // Every line feed ends a line; what follows the last one is a line too (empty when the file
     // ends with a line feed). A carriage return before a line feed is not part of the line.
     std::size_t begin = 0;
@@ -70,20 +98,28 @@ char upper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Which characters that need work occur anywhere in the text: most files have no NUL, TAB or "$"
+// at all, and their lines then skip those searches.
+struct Present {
+    bool nul, tab, dollar;
+};
+
 // Normalises one line in place; returns its new span.
-void normaliseLine(char* base, std::size_t& begin, std::size_t& length)
+void normaliseLine(char* base, std::size_t& begin, std::size_t& length, Present present)
 {
     char* p = base + begin;
     std::size_t len = length;
-    if (const void* nul = std::memchr(p, '\0', len))
-        len = static_cast<const char*>(nul) - p;
-    for (char* t = p; (t = static_cast<char*>(std::memchr(t, '\t', len - (t - p))));)
-        *t++ = ' ';
+    if (present.nul)
+        if (const void* nul = std::memchr(p, '\0', len))
+            len = static_cast<const char*>(nul) - p;
+    if (present.tab)
+        for (char* t = p; (t = static_cast<char*>(std::memchr(t, '\t', len - (t - p))));)
+            *t++ = ' ';
     while (len > 0 && *p == ' ') {
         ++p;
         --len;
     }
-    for (char* d = p; (d = static_cast<char*>(std::memchr(d, '$', len - (d - p))));) {
+    for (char* d = p; present.dollar && (d = static_cast<char*>(std::memchr(d, '$', len - (d - p))));) {
         if (static_cast<std::size_t>(d - p) + 1 < len && d[1] == '$') {
             len = d - p;
             break;
@@ -117,7 +153,10 @@ void normaliseLine(char* base, std::size_t& begin, std::size_t& length)
 
 void JcampLines::normalise()
 {
-    char* base = buffer.data();
+    char* base = buffer.get();
+    const Present present = {std::memchr(base, '\0', bufferSize) != nullptr,
+                             std::memchr(base, '\t', bufferSize) != nullptr,
+                             std::memchr(base, '$', bufferSize) != nullptr};
     for (Span& s : spans)
-        normaliseLine(base, s.begin, s.length);
+        normaliseLine(base, s.begin, s.length, present);
 }

@@ -29,9 +29,10 @@ inline const char* skipSpaces(const char* p, const char* end)
 // Adds a decimal digit to a magnitude, sticking at the largest value instead of overflowing.
 inline void addDigit(std::uint64_t& m, char c)
 {
-    const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-    if (m > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
-        m = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    const unsigned d = static_cast<unsigned>(c - '0');
+    if (m > max / 10 || (m == max / 10 && d > max % 10))
+        m = max;
     else
         m = m * 10 + d;
 }
@@ -53,9 +54,9 @@ inline std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
     return r;
 }
 
-// The end of a floating-point number in stream form at p ([sign] digits [. digits] [e [sign] digits],
-// with at least one digit in the mantissa), or p when there is none.
-const char* scanStreamNumber(const char* p, const char* end);
+// Reads a floating-point number in stream form at p ([sign] digits [. digits] [e [sign] digits], at
+// least one digit in the mantissa) into out; returns its end, or p (out untouched) when there is none.
+const char* parseStreamNumber(const char* p, const char* end, double& out);
 
 // Converts a number already delimited by a scanner ([sign] mantissa [exponent]); magnitudes beyond
 // the double range give infinity, below it zero.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -40,27 +41,35 @@ inline unsigned classOf(char c)
     return classes[static_cast<unsigned char>(c)];
 }
 
-// The digit an ASDF letter stands for, and whether it makes its value negative.
+// The digit an ASDF letter stands for and the sign it gives its value ("@" and "%" are 0, "A" to
+// "I" and "J" to "R" are 1 to 9, "a" to "i" and "j" to "r" -1 to -9, "S" to "Z" 1 to 8, "s" 9).
+struct Letter {
+    unsigned char digit;
+    signed char sign;
+};
+
+constexpr std::array<Letter, 256> makeLetters()
+{
+    std::array<Letter, 256> t{};
+    for (auto& l : t)
+        l = {0, 1};
+    for (int k = 0; k < 9; ++k) {
+        t['A' + k] = t['J' + k] = {static_cast<unsigned char>(k + 1), 1};
+        t['a' + k] = t['j' + k] = {static_cast<unsigned char>(k + 1), -1};
+    }
+    for (int k = 0; k < 8; ++k)
+        t['S' + k] = {static_cast<unsigned char>(k + 1), 1};
+    t['s'] = {9, 1};
+    return t;
+}
+
+constexpr std::array<Letter, 256> letters = makeLetters();
+
 inline int letterDigit(char c, bool& negative)
 {
-    negative = false;
-    if (c == '@' || c == '%')
-        return 0;
-    if (c >= 'A' && c <= 'I')
-        return c - 'A' + 1;
-    if (c >= 'a' && c <= 'i') {
-        negative = true;
-        return c - 'a' + 1;
-    }
-    if (c >= 'J' && c <= 'R')
-        return c - 'J' + 1;
-    if (c >= 'j' && c <= 'r') {
-        negative = true;
-        return c - 'j' + 1;
-    }
-    if (c >= 'S' && c <= 'Z')
-        return c - 'S' + 1;
-    return 9; // 's'
+    const Letter l = letters[static_cast<unsigned char>(c)];
+    negative = l.sign < 0;
+    return l.digit;
 }
 
 // An "E" or "e" belongs to a plain number only right after its digits or point and when a sign
@@ -78,7 +87,7 @@ inline const char* takeExponent(const char* numberBegin, const char* p, const ch
 }
 
 // The value of the last point decoded on a line: integers stay exact (and saturate instead of
-// overflowing); a decimal number makes the following sums floating-point.
+// overflowing); after a decimal number the sums are floating-point.
 struct Running {
     bool exact = true;
     std::int64_t i = 0;
@@ -90,11 +99,6 @@ struct Running {
         exact = true;
         i = v;
     }
-    void setDouble(double v)
-    {
-        exact = false;
-        d = v;
-    }
     void add(std::int64_t diff)
     {
         if (exact)
@@ -103,6 +107,47 @@ struct Running {
             d += static_cast<double>(diff);
     }
 };
+
+constexpr std::uint64_t maxInt64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+// A plain number at p in its general form: optional sign, digits, optional point and digits,
+// optional exponent by the rule above. A lone sign reads as 0. Returns the number's end.
+const char* plainNumber(const char* p, const char* end, Running& value)
+{
+    const char* b = p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    std::uint64_t m = 0;
+    const char* digits = p;
+    while (p != end && isDigit(*p))
+        addDigit(m, *p++);
+    bool decimal = false;
+    if (p != end && *p == '.' && (p != digits || (p + 1 != end && isDigit(p[1])))) {
+        decimal = true;
+        while (++p != end && isDigit(*p)) {
+        }
+    }
+    if (p != digits) {
+        const char* beforeExponent = p;
+        p = takeExponent(b, p, end);
+        decimal = decimal || p != beforeExponent;
+    }
+    if (decimal) {
+        value.exact = false;
+        value.d = toDouble(b, p);
+    } else {
+        value.setInt(signedValue(m, negative));
+    }
+    return p;
+}
+
+// Makes room for n more values, growing by doubling but never beyond the limit of values.
+inline void reserveMore(std::vector<double>& values, std::size_t n, std::size_t limit)
+{
+    if (values.capacity() - values.size() < n)
+        values.reserve(std::min(limit, std::max(values.size() + n, 2 * values.capacity())));
+}
 
 } // namespace
 
@@ -142,22 +187,19 @@ std::string JcampHeader::expandToken(std::string_view token)
     return out;
 }
 
-std::size_t JcampHeader::decodeLine(std::string_view text, double& abscissa, std::vector<double>& values,
-                                    JcampValueKind& kind, std::size_t limit)
+[[gnu::flatten]] std::size_t JcampHeader::decodeLine(std::string_view text, double* abscissa,
+                                                     std::vector<double>& values, JcampValueKind& kindOut,
+                                                     std::size_t limit)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
-    kind = JcampValueKind::None;
+    kindOut = JcampValueKind::None;
 
-    const auto startsNumberAtPoint = [&](const char* q) {
-        return *q == '.' && q + 1 != end && isDigit(q[1]);
-    };
-    const auto skipSeparators = [&] {
-        while (p != end && classOf(*p) == Separator && !startsNumberAtPoint(p))
-            ++p;
-    };
+    // A point directly followed by a digit begins a plain number (".5"); other points separate.
+    const auto numberAtPoint = [end](const char* q) { return *q == '.' && q + 1 != end && isDigit(q[1]); };
 
-    skipSeparators();
+    while (p != end && classOf(*p) == Separator && !numberAtPoint(p))
+        ++p;
     if (p == end || *p == '\0')
         return 0;
 
@@ -167,96 +209,132 @@ std::size_t JcampHeader::decodeLine(std::string_view text, double& abscissa, std
     while (p != end && (isDigit(*p) || *p == '.'))
         ++p;
     p = takeExponent(a, p, end);
-    const char* aEnd = scanStreamNumber(a, p);
-    abscissa = aEnd != a ? toDouble(a, aEnd) : static_cast<double>(UNSET_VALUE);
+    if (abscissa) {
+        double x = 0;
+        *abscissa = parseStreamNumber(a, p, x) != a ? x : static_cast<double>(UNSET_VALUE);
+    }
 
     const std::size_t start = values.size();
+    if (start >= limit)
+        return 0;
+    std::size_t room = limit - start; // values that may still be stored
+    // Without repeat counts a line gives at most one value per character: with room for those,
+    // storing a value below never reallocates.
+    reserveMore(values, std::min(room, static_cast<std::size_t>(end - p)), limit);
+
+    JcampValueKind kind = JcampValueKind::None;
     Running prev;
     std::int64_t lastDif = 0;
-    const auto full = [&] { return values.size() >= limit; };
-    const auto push = [&](const Running& r) {
-        if (!full())
-            values.push_back(r.value());
-    };
+    bool any = false; // a value has been given on this line
 
-    while (!full()) {
-        skipSeparators();
-        if (p == end)
-            break;
+    const auto store = [&] {
+        values.push_back(prev.value());
+        any = true;
+        return --room != 0;
+    };
+    while (p != end) {
         const char c = *p;
-        const unsigned cls = startsNumberAtPoint(p) ? static_cast<unsigned>(Digit) : classOf(c);
-        if (cls == Digit || cls == Sign) {
-            // A plain number: optional sign, digits, optional point and digits, optional exponent.
-            const char* b = p;
-            bool negative = false;
-            if (cls == Sign)
-                negative = *p++ == '-';
+        if (isDigit(c)) {
+            // Most plain numbers are integers of a few digits between blanks or commas.
+            const char* q = p;
             std::uint64_t m = 0;
-            const char* digits = p;
-            while (p != end && isDigit(*p))
-                addDigit(m, *p++);
-            bool decimal = false;
-            if (p != end && *p == '.' && (p != digits || (p + 1 != end && isDigit(p[1])))) {
-                decimal = true;
-                ++p;
-                while (p != end && isDigit(*p))
-                    ++p;
+            while (q != end && isDigit(*q) && q - p < 18)
+                m = m * 10 + static_cast<unsigned>(*q++ - '0');
+            if (q == end || (!isDigit(*q) && *q != '.' && *q != 'E' && *q != 'e')) {
+                prev.setInt(static_cast<std::int64_t>(m));
+                p = q;
+            } else {
+                p = plainNumber(p, end, prev);
             }
-            const char* beforeExponent = p;
-            if (p != digits)
-                p = takeExponent(b, p, end);
-            decimal = decimal || p != beforeExponent;
-            if (decimal)
-                prev.setDouble(toDouble(b, p));
-            else
-                prev.setInt(signedValue(m, negative)); // a lone sign reads as 0
             kind = JcampValueKind::Plain;
-            push(prev);
-        } else if (cls == Sqz || cls == Dif || cls == Dup) {
-            bool negative;
-            std::uint64_t m = static_cast<std::uint64_t>(letterDigit(c, negative));
-            ++p;
-            while (p != end && isDigit(*p))
-                addDigit(m, *p++);
-            const std::size_t count = values.size() - start;
-            if (cls == Sqz) {
-                prev.setInt(signedValue(m, negative));
-                kind = JcampValueKind::Sqz;
-                push(prev);
-            } else if (cls == Dif) {
-                lastDif = signedValue(m, negative);
-                if (count == 0)
-                    prev.setInt(0); // a line cannot begin with a difference: it starts from 0
-                else
-                    prev.add(lastDif);
-                kind = JcampValueKind::Dif;
-                push(prev);
-            } else if (count == 0) {
-                // A repeat count with nothing before it on the line: that many zeros.
-                prev.setInt(0);
-                const std::size_t room = limit - values.size();
-                values.insert(values.end(), static_cast<std::size_t>(std::min<std::uint64_t>(m, room)), 0.0);
-            } else if (m > 1) {
-                const std::size_t room = limit - values.size();
-                const std::size_t extra = static_cast<std::size_t>(std::min<std::uint64_t>(m - 1, room));
-                if (kind == JcampValueKind::Dif) {
-                    // Repeating a difference keeps the values rising or falling by it.
-                    for (std::size_t k = 0; k < extra; ++k) {
-                        prev.add(lastDif);
-                        values.push_back(prev.value());
-                    }
-                } else {
-                    values.insert(values.end(), extra, prev.value());
+            if (!store())
+                break;
+            while (p != end && (*p == ' ' || *p == ','))
+                ++p;
+            continue;
+        }
+        const unsigned cls = classOf(c);
+        if ((1u << cls) & ((1u << Dif) | (1u << Sqz))) {
+            const Letter letter = letters[static_cast<unsigned char>(c)];
+            std::uint64_t m = letter.digit;
+            const char* const digits = ++p;
+            // Seventeen more digits cannot overflow; longer runs saturate.
+            while (p != end && isDigit(*p)) {
+                if (p - digits == 17) {
+                    while (p != end && isDigit(*p))
+                        addDigit(m, *p++);
+                    break;
                 }
+                m = m * 10 + static_cast<unsigned>(*p++ - '0');
             }
+            // The sign is applied by multiplying: random signs of differences would defeat
+            // branch prediction.
+            const std::int64_t value = static_cast<std::int64_t>(m > maxInt64 ? maxInt64 : m) * letter.sign;
+            if (cls == Dif) {
+                lastDif = value;
+                if (any)
+                    prev.add(value);
+                else
+                    prev.setInt(0); // a line cannot begin with a difference: it starts from 0
+                kind = JcampValueKind::Dif;
+            } else {
+                prev.setInt(value);
+                kind = JcampValueKind::Sqz;
+            }
+            if (!store())
+                break;
+        } else if (cls == Dup) {
+            std::uint64_t m = letters[static_cast<unsigned char>(c)].digit;
+            while (++p != end && isDigit(*p))
+                addDigit(m, *p);
+            // The value before the count stands m times in all; with nothing before it on the
+            // line, the count gives m zeros.
+            std::size_t extra;
+            if (!any) {
+                prev.setInt(0);
+                extra = static_cast<std::size_t>(std::min<std::uint64_t>(m, room));
+            } else {
+                extra = m > 1 ? static_cast<std::size_t>(std::min<std::uint64_t>(m - 1, room)) : 0;
+            }
+            if (kind == JcampValueKind::Dif && any) {
+                // Repeating a difference keeps the values rising or falling by it.
+                reserveMore(values, extra, limit);
+                for (std::size_t k = 0; k < extra; ++k) {
+                    prev.add(lastDif);
+                    values.push_back(prev.value());
+                }
+            } else {
+                values.insert(values.end(), extra, prev.value());
+            }
+            any = any || extra > 0;
+            room -= extra;
+            if (room == 0)
+                break;
+            // The kind stays as it was.
+        } else if (cls == Separator) {
+            if (!numberAtPoint(p)) {
+                ++p;
+                continue;
+            }
+            p = plainNumber(p, end, prev);
+            kind = JcampValueKind::Plain;
+            if (!store())
+                break;
+        } else if (cls == Sign) {
+            p = plainNumber(p, end, prev);
+            kind = JcampValueKind::Plain;
+            if (!store())
+                break;
         } else if (cls == Missing) {
             ++p;
-            prev.setInt(0);
-            push(prev);
+            prev.setInt(0); // the kind stays as it was
+            if (!store())
+                break;
         } else {
             break; // a NUL byte ends the line like its end
         }
     }
+    kindOut = kind;
     return values.size() - start;
 }
 
@@ -280,25 +358,30 @@ JcampStatus JcampHeader::decodeXyData(const JcampRecord& record, const JcampLine
         std::size_t chars = 0;
         for (std::size_t k = first; k < last; ++k)
             chars += lines.text(k).size();
-        ordinates.reserve(std::min(known ? wanted + 1 : std::size_t(1) << 16, chars + 1));
+        ordinates.reserve(std::min(known ? limit : std::size_t(1) << 16, chars + 1));
 
         std::vector<double>& v = ordinates; // the work array: becomes the ordinates in place
         std::size_t n = 0;                  // values counted so far
         bool pending = false;               // v[n] holds the last line's check value
         std::size_t pendingLine = 0;
         for (std::size_t k = first; k < last; ++k) {
-            const std::size_t before = v.size();
-            double abscissa;
-            JcampValueKind kind;
-            const std::size_t got = decodeLine(lines.text(k), abscissa, v, kind, limit);
-            if (got == 0)
-                continue; // an empty line, or one with only an abscissa, leaves the check waiting
+            // The line's first value takes the place of the check value waiting there.
+            double check = 0;
             if (pending) {
-                // The check value is the standard's repetition of this line's first ordinate.
-                if (v[n] != v[before])
-                    yCheckMismatches.push_back({pendingLine + 1, v[n], v[before]});
-                v.erase(v.begin() + static_cast<std::ptrdiff_t>(n));
+                check = v[n];
+                v.resize(n);
             }
+            JcampValueKind kind;
+            const std::size_t got = decodeLine(lines.text(k), nullptr, v, kind, limit);
+            if (got == 0) {
+                // An empty line, or one with only an abscissa, leaves the check value waiting.
+                if (pending)
+                    v.push_back(check);
+                continue;
+            }
+            // The check value is the standard's repetition of this line's first ordinate.
+            if (pending && check != v[n])
+                yCheckMismatches.push_back({pendingLine + 1, check, v[n]});
             n = v.size();
             pending = kind == JcampValueKind::Dif;
             if (pending) {

@@ -95,8 +95,8 @@ template <typename A, typename B> bool same(const A& a, const B& b)
 
 #define CHECK_EQ(actual, expected)                                                                           \
     do {                                                                                                     \
-        const auto check_a_ = (actual);                                                                     \
-        const auto check_e_ = (expected);                                                                   \
+        const auto check_a_ = (actual);                                                                      \
+        const auto check_e_ = (expected);                                                                    \
         if (!check::same(check_a_, check_e_))                                                                \
             check::fail(__FILE__, __LINE__,                                                                  \
                         "CHECK_EQ(" #actual ", " #expected "): " + check::show(check_a_) +                   \

@@ -18,7 +18,7 @@ Values line(const std::string& text, JcampValueKind* kindOut = nullptr, double* 
     Values v;
     double x = -1;
     JcampValueKind kind = JcampValueKind::None;
-    const std::size_t got = JcampHeader::decodeLine(text, x, v, kind);
+    const std::size_t got = JcampHeader::decodeLine(text, &x, v, kind);
     CHECK_EQ(got, v.size());
     if (kindOut)
         *kindOut = kind;
@@ -122,7 +122,7 @@ TEST_CASE(abscissaeAreReadWholeAndSetAside)
     x = 123;
     Values v;
     JcampValueKind kind;
-    CHECK_EQ(JcampHeader::decodeLine("  ", x, v, kind), std::size_t(0));
+    CHECK_EQ(JcampHeader::decodeLine("  ", &x, v, kind), std::size_t(0));
     CHECK_EQ(x, 123.0); // an empty line sets no abscissa
 }
 
@@ -147,13 +147,13 @@ TEST_CASE(repeatCountsNeverWritePastTheLimit)
     Values v;
     double x;
     JcampValueKind kind;
-    CHECK_EQ(JcampHeader::decodeLine("4000 1 s99999999999999999999", x, v, kind, 7), std::size_t(7));
+    CHECK_EQ(JcampHeader::decodeLine("4000 1 s99999999999999999999", &x, v, kind, 7), std::size_t(7));
     CHECK_EQ(v, (Values{1, 1, 1, 1, 1, 1, 1}));
     v.clear();
-    CHECK_EQ(JcampHeader::decodeLine("4000 AJs999999999999 B", x, v, kind, 5), std::size_t(5));
+    CHECK_EQ(JcampHeader::decodeLine("4000 AJs999999999999 B", &x, v, kind, 5), std::size_t(5));
     CHECK_EQ(v, (Values{1, 2, 3, 4, 5}));
     v.assign(3, 9.0);
-    CHECK_EQ(JcampHeader::decodeLine("4000 T999999999999", x, v, kind, 6), std::size_t(3));
+    CHECK_EQ(JcampHeader::decodeLine("4000 T999999999999", &x, v, kind, 6), std::size_t(3));
     CHECK_EQ(v.size(), std::size_t(6));
 }
 

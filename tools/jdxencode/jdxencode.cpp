@@ -23,7 +23,7 @@ unsigned long magnitude(long v)
 // encodes it: first1 stands for 1, first1 + 8 for 9.
 void appendLettered(std::string& out, unsigned long m, char first1)
 {
-    char digits[32];
+    char digits[32] = {};
     auto res = std::to_chars(digits, digits + sizeof digits, m);
     out.push_back(static_cast<char>(first1 + (digits[0] - '1')));
     out.append(digits + 1, res.ptr);
@@ -48,7 +48,7 @@ void appendDif(std::string& out, long d)
 // A repeat count r >= 2: the token before it stands r times in all.
 void appendDup(std::string& out, unsigned long r)
 {
-    char digits[32];
+    char digits[32] = {};
     auto res = std::to_chars(digits, digits + sizeof digits, r);
     out.push_back(digits[0] == '9' ? 's' : static_cast<char>('S' + (digits[0] - '1')));
     out.append(digits + 1, res.ptr);
