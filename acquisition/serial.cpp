@@ -98,6 +98,11 @@ void VelMont::stopPollThread()
     pollThread = nullptr;
 }
 
+void VelMont::releaseSerialPort()
+{
+    releasePort(*this, false);
+}
+
 bool VelMont::event(QEvent* e)
 {
     if (e->type() == SerialPollEvent::PollType) {

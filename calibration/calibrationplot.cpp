@@ -3,15 +3,106 @@
 #include "calibration/calibrationstats.h"
 #include "display/plotstyle.h"
 
+#include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <climits>
 #include <qwt_legend.h>
 #include <qwt_picker_machine.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_panner.h>
 #include <qwt_plot_picker.h>
 #include <qwt_plot_textlabel.h>
+#include <qwt_scale_map.h>
 #include <qwt_symbol.h>
 #include <qwt_text.h>
+
+namespace
+{
+
+// The statistics label goes to a corner where it hides none of the points, whatever the data and
+// the window size: the corner is chosen again at every drawing, on screen and on paper. Where no
+// corner will do, the label is left out until the window is made larger.
+class StatisticsLabel : public QwtPlotTextLabel
+{
+  public:
+    QRectF textRect(const QRectF& rect, const QSizeF& textSize) const override
+    {
+        return cornerRect(rect, textSize, corner);
+    }
+
+  protected:
+    void draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+              const QRectF& canvasRect) const override
+    {
+        QVector<QRectF> marks;
+        QPolygonF line;
+        for (const QwtPlotItem* item : plot()->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+            const auto* curve = static_cast<const QwtPlotCurve*>(item);
+            QPointF previous;
+            for (size_t i = 0; i < curve->dataSize(); ++i) {
+                const QPointF sample = curve->sample(static_cast<int>(i));
+                const QPointF point(xMap.transform(sample.x()), yMap.transform(sample.y()));
+                if (const QwtSymbol* symbol = curve->symbol()) {
+                    const QSizeF size = symbol->size();
+                    marks.append(QRectF(point - QPointF(size.width() / 2, size.height() / 2), size));
+                } else if (i > 0) {
+                    const int steps = 32;
+                    for (int k = 0; k <= steps; ++k)
+                        line.append(previous + (point - previous) * k / steps);
+                }
+                previous = point;
+            }
+        }
+        const int m = margin();
+        corner =
+            labelCorner(canvasRect.adjusted(m, m, -m, -m), text().textSize(painter->font()), marks, line);
+        if (corner)
+            QwtPlotTextLabel::draw(painter, xMap, yMap, canvasRect);
+    }
+
+  private:
+    mutable Qt::Alignment corner;
+};
+
+} // namespace
+
+QRectF cornerRect(const QRectF& area, const QSizeF& size, Qt::Alignment corner)
+{
+    if (!corner)
+        return QRectF();
+    QRectF rect(area.topLeft(), size);
+    if (corner & Qt::AlignRight)
+        rect.moveRight(area.right());
+    if (corner & Qt::AlignBottom)
+        rect.moveBottom(area.bottom());
+    return rect;
+}
+
+Qt::Alignment labelCorner(const QRectF& area, const QSizeF& labelSize, const QVector<QRectF>& marks,
+                          const QPolygonF& linePoints)
+{
+    if (labelSize.width() > area.width() || labelSize.height() > area.height())
+        return Qt::Alignment();
+    const Qt::Alignment corners[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignBottom,
+                                     Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom};
+    Qt::Alignment best;
+    int bestCover = INT_MAX;
+    for (Qt::Alignment corner : corners) {
+        const QRectF rect = cornerRect(area, labelSize, corner);
+        const bool hidesMark = std::any_of(marks.begin(), marks.end(),
+                                           [&](const QRectF& mark) { return rect.intersects(mark); });
+        if (hidesMark)
+            continue;
+        const int cover = static_cast<int>(std::count_if(linePoints.begin(), linePoints.end(),
+                                                         [&](const QPointF& p) { return rect.contains(p); }));
+        if (cover < bestCover) {
+            best = corner;
+            bestCover = cover;
+        }
+    }
+    return best;
+}
 
 Plot::Plot() : QwtPlot(nullptr) {}
 
@@ -149,7 +240,7 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
     }
 
     if (!statsLabel) {
-        statsLabel = new QwtPlotTextLabel();
+        statsLabel = new StatisticsLabel();
         statsLabel->setMargin(8);
         statsLabel->attach(this);
     }

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QPolygonF>
+#include <QRectF>
+#include <QVector>
 #include <qwt_plot.h>
 
 class QwtPlotCurve;
 class QwtPlotPanner;
 class QwtPlotPicker;
 class QwtPlotTextLabel;
+
+// The corner of area for a label of labelSize that hides no mark (the symbols' rectangles) and the
+// fewest points of the line, trying top left, bottom right, top right and bottom left in that order.
+// No alignment (0) when the label does not fit in area or hides a mark in every corner.
+Qt::Alignment labelCorner(const QRectF& area, const QSizeF& labelSize, const QVector<QRectF>& marks,
+                          const QPolygonF& linePoints);
+// The rectangle of the given size in the given corner of area; an empty one for no corner.
+QRectF cornerRect(const QRectF& area, const QSizeF& size, Qt::Alignment corner);
 
 // The calibration plot: the three reference points, the fitted line and the unknown solution's
 // point, in mol/L. A window of its own (no parent); the curves draw straight from its arrays.

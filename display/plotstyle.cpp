@@ -15,7 +15,10 @@ void disablePlotPaintCaching(QwtPlot* plot)
         canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
         // Opaque: the canvas fills its whole rectangle itself, background and contents in one
         // pass, so Qt need not erase it first. Off: Qt paints the background as for any widget.
+        // Switching the attribute on set Qt's opaque-paint flag, and switching it off leaves that
+        // flag set, so the flag is cleared here too.
         canvas->setPaintAttribute(QwtPlotCanvas::Opaque, false);
+        canvas->setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
 }
 

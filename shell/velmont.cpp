@@ -37,6 +37,8 @@ VelMont::~VelMont()
 {
     // No poll event may reach the window once it is being destroyed.
     stopPollThread();
+    // A port failing as it is closed must not report to a window whose members are gone.
+    releaseSerialPort();
     if (!plot.isHidden())
         plot.hide();
     // The view lets go of the delegate and the model before they go: the delegate is a member

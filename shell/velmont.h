@@ -35,6 +35,8 @@ public:
     // Starts the poll thread (constructor) and stops it, waiting for it (destructor).
     void startPollThread();
     void stopPollThread();
+    // Closes and frees the port object, if any, after cutting it off from the window (destructor).
+    void releaseSerialPort();
 
     // Conversion of every stored JCAMP-DX file of the catalogue to text.
     void convertAllSpectra();

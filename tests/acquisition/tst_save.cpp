@@ -43,6 +43,8 @@ class TestSave : public QObject
     std::unique_ptr<WorkDir> work;
     std::unique_ptr<VelMont> window;
     QuestionSeen seen;
+    // Tells the answerers of earlier questions, still looking for a box, to give up.
+    int questionRound = 0;
 
     void makeWindow()
     {
@@ -54,15 +56,19 @@ class TestSave : public QObject
     void answerNextQuestion(Answer answer)
     {
         seen = QuestionSeen();
-        QTimer::singleShot(0, this, [this, answer] { answerWhenShown(answer, 200); });
+        const int round = ++questionRound;
+        QTimer::singleShot(0, this, [this, answer, round] { answerWhenShown(answer, round, 200); });
     }
-    void answerWhenShown(Answer answer, int triesLeft)
+    void answerWhenShown(Answer answer, int round, int triesLeft)
     {
+        if (round != questionRound)
+            return;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
             if (triesLeft > 0)
-                QTimer::singleShot(10, this,
-                                   [this, answer, triesLeft] { answerWhenShown(answer, triesLeft - 1); });
+                QTimer::singleShot(10, this, [this, answer, round, triesLeft] {
+                    answerWhenShown(answer, round, triesLeft - 1);
+                });
             return;
         }
         seen.asked = true;
@@ -127,6 +133,7 @@ class TestSave : public QObject
 
     void cleanup()
     {
+        ++questionRound;
         window.reset();
         work.reset();
     }
@@ -380,8 +387,9 @@ class TestSave : public QObject
         QVERIFY2(text.size() > 3 * piece, QByteArray::number(text.size()));
         for (int at = 0; at < text.size(); at += piece) {
             QVERIFY(link.send(text.mid(at, piece)));
-            QTRY_VERIFY(window->serialPort.load()->bytesAvailable() > 0);
-            QTest::qWait(5);
+            // The line hands the bytes over in its own time: wait until all sent so far are in.
+            const qint64 sent = qMin(at + piece, text.size());
+            QTRY_COMPARE(window->receptionBuffer.size() + window->serialPort.load()->bytesAvailable(), sent);
             while (window->serialPort.load()->bytesAvailable() > 0)
                 pollOnce(*window);
         }

@@ -371,6 +371,24 @@ class TestSerial : public QObject
         QCoreApplication::processEvents();
     }
 
+    // A device that fails as the window goes (an adapter pulled at the moment the program is
+    // closed) reports its error while the port is closed; nothing of the window may be used then.
+    void destroyWhileDeviceFails()
+    {
+        makeWindow();
+        arm();
+        deliver("##TITLE=last\n");
+        QSerialPort* port = window->serialPort.load();
+        QPointer<QTextBrowser> console(window->ui.textBrowser_2);
+        bool closedBeforeWidgets = false;
+        connect(port, &QIODevice::aboutToClose, port, [port, console, &closedBeforeWidgets] {
+            closedBeforeWidgets = !console.isNull();
+            emit port->errorOccurred(QSerialPort::ResourceError);
+        });
+        window.reset();
+        QVERIFY(closedBeforeWidgets);
+    }
+
     // The simulator sends a file over its own pseudo-terminal when Enter is pressed.
     // The road the README shows: the simulator sends a spectrum of the demo bench when Enter is
     // pressed, the window receives it and saves it.

@@ -174,6 +174,8 @@ class TestCaptureImage : public QObject
     void recomputationReplacesTheCalibration();
     void failedRecomputationKeepsThePlot_data();
     void failedRecomputationKeepsThePlot();
+    void statisticsLabelLeavesThePointsVisible_data();
+    void statisticsLabelLeavesThePointsVisible();
     void showAndHide();
     void closingTheMainWindowLeavesThePlotOpen();
     void printToPdf();
@@ -464,6 +466,50 @@ void TestCaptureImage::failedRecomputationKeepsThePlot()
     QCOMPARE(points(plot.unknownCurve()), (QVector<QPointF>{{0.5, 0.18}}));
     QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.1, 0.5));
     QCOMPARE(plot.statisticsLabel()->text().text(), label);
+}
+
+void TestCaptureImage::statisticsLabelLeavesThePointsVisible_data()
+{
+    QTest::addColumn<QSize>("plotSize");
+    QTest::addColumn<QVector<double>>("absorbances");
+    QTest::addColumn<bool>("shown"); // false: shown only where it fits with the fonts at hand
+    const QVector<double> bench{0.04445, 0.16706, 0.2857, 0.21074};
+    QTest::newRow("bench, window as shown") << QSize(600, 600) << bench << true;
+    // In a small window the top left corner hides the unknown solution's point, or nothing fits.
+    QTest::newRow("bench, small window") << QSize(380, 330) << bench << false;
+    QTest::newRow("bench, smaller still") << QSize(300, 260) << bench << false;
+    // A solvent reading far above the line puts its cross in the top left corner.
+    QTest::newRow("solvent point high") << QSize(600, 600) << QVector<double>{0.5, -0.4, 0.55, 0.2} << true;
+}
+
+void TestCaptureImage::statisticsLabelLeavesThePointsVisible()
+{
+    QFETCH(QSize, plotSize);
+    QFETCH(QVector<double>, absorbances);
+    QFETCH(bool, shown);
+    writeCalibrationFiles(QDir::current(), absorbances[0], absorbances[1], absorbances[2], absorbances[3]);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    plot.resize(plotSize);
+    plot.grab(); // lays the plot out and draws it, which places the label
+
+    // Where the label was drawn; an empty rectangle when it was left out.
+    const QwtPlotTextLabel* label = plot.statisticsLabel();
+    QVERIFY(label);
+    const int m = label->margin();
+    const QRectF area = QRectF(plot.canvas()->contentsRect()).adjusted(m, m, -m, -m);
+    const QRectF labelRect = label->textRect(area, label->text().textSize(plot.canvas()->font()));
+    QVERIFY(!shown || !labelRect.isEmpty());
+    QVERIFY(labelRect.isEmpty() || area.contains(labelRect));
+    for (const QwtPlotCurve* curve : {plot.referenceCurve(), plot.unknownCurve()}) {
+        for (const QPointF& p : points(curve)) {
+            const QPointF centre(plot.transform(QwtPlot::xBottom, p.x()),
+                                 plot.transform(QwtPlot::yLeft, p.y()));
+            const QRectF mark(centre - QPointF(5, 5), QSizeF(10, 10));
+            QVERIFY2(!labelRect.intersects(mark),
+                     qPrintable(QStringLiteral("point (%1, %2) under the label").arg(p.x()).arg(p.y())));
+        }
+    }
 }
 
 void TestCaptureImage::showAndHide()

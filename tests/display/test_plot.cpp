@@ -86,6 +86,8 @@ void PlotTest::canvasAndAxesStyle()
     QCOMPARE(canvas->lineWidth(), 1);
     QVERIFY(!canvas->testPaintAttribute(QwtPlotCanvas::BackingStore));
     QVERIFY(!canvas->testPaintAttribute(QwtPlotCanvas::Opaque));
+    // Qt erases the canvas background before the canvas paints, as for any widget.
+    QVERIFY(!canvas->testAttribute(Qt::WA_OpaquePaintEvent));
     for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
         QCOMPARE(plot.axisWidget(axis)->margin(), 0);
         QVERIFY(!plot.axisScaleDraw(axis)->hasComponent(QwtAbstractScaleDraw::Backbone));

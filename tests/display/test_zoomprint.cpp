@@ -361,10 +361,14 @@ void ZoomPrintTest::printDialogCancelled()
     QCOMPARE(w.plot.title().text(), title);
     QCOMPARE(filesIn(folder->path()), filesBefore);
 
-    // The same through the window's button.
-    answerPrintDialog(
-        [](QPrintDialog* dialog) { dialogButton(dialog, QDialogButtonBox::RejectRole)->click(); });
-    w.ui.pushButton_15->click();
+    // The same through the window's button, which opens the dialog with the window as parent.
+    bool openedByButton = false;
+    answerPrintDialog([&](QPrintDialog* dialog) {
+        openedByButton = dialog->parentWidget() == &w;
+        dialogButton(dialog, QDialogButtonBox::RejectRole)->click();
+    });
+    QTest::mouseClick(w.ui.pushButton_15, Qt::LeftButton);
+    QVERIFY(openedByButton);
     QCOMPARE(filesIn(folder->path()), filesBefore);
 }
 

@@ -1,10 +1,14 @@
 // Start-up and shut-down of the main window: the program ends when its last window closes,
 // whichever that is, without crash or hang.
+#include "shell/qttranslations.h"
 #include "shell/velmont.h"
 #include "workdir.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -103,6 +107,20 @@ class LifecycleTest : public QObject
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return w->isVisible(); }));
+    }
+
+    // The program installs Qt's own French texts before it builds its window: the standard
+    // buttons of dialogs and message boxes read like the rest of the program.
+    void qtStandardTextsAreFrench()
+    {
+        QVERIFY(installQtFrenchTranslations(*qApp));
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QCOMPARE(cancel, QStringLiteral("Annuler"));
     }
 
   private:
