@@ -2,8 +2,12 @@
 
 #include "dataset/catalogue.h"
 #include "dataset/datafile.h"
+#include "dataset/valuetable.h"
+#include "jcamp/numbers.h"
 #include "shell/velmont.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardItemModel>
 #include <charconv>
@@ -21,8 +25,10 @@ bool isExactTie(double v)
     v = std::fabs(v);
     // A seven-digit decimal ending in 5 is a double only if it is an integer or has at most ten
     // binary fraction digits (its denominator 10^j must reduce to 2^j): most values stop here.
+    // (From 2^63 on every double is an integer.)
     const double scaled = v * 1024.0;
-    if (!std::isfinite(scaled) || scaled != std::floor(scaled))
+    if (!std::isfinite(scaled) ||
+        (scaled < 9.2e18 && static_cast<double>(static_cast<int64_t>(scaled)) != scaled))
         return false;
 
     char buf[NumberG6MaxLength];
@@ -61,127 +67,22 @@ bool isExactTie(double v)
 
 } // namespace
 
-namespace
-{
-
-// Exact in a double up to 10^22.
-constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// |v| x 10^shift with one rounding, or a negative number when the power of ten is not exact.
-double scaleByPowerOfTen(double magnitude, int shift)
-{
-    if (shift >= 0)
-        return shift <= 22 ? magnitude * powersOfTen[shift] : -1.0;
-    return -shift <= 22 ? magnitude / powersOfTen[-shift] : -1.0;
-}
-
-// Correct for every double, through std::to_chars with exact ties moved off their midpoint.
-int formatNumberG6Exact(double v, char* out)
-{
-    // Just past a tie, round-to-nearest lands where rounding half away from zero would.
-    if (isExactTie(v))
-        v = std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
-    const auto res = std::to_chars(out, out + NumberG6MaxLength, v, std::chars_format::general, 6);
-    return static_cast<int>(res.ptr - out);
-}
-
-// Writes the six digits of mantissa (100000 to 999999) standing for mantissa x 10^(exponent - 5)
-// in the shape printf's "%.6g" gives: fixed for exponents -4 to 5, otherwise d.ddddde+XX, trailing
-// zeros dropped.
-char* writeSixDigits(char* p, unsigned mantissa, int exponent)
-{
-    char digits[6];
-    for (int k = 5; k >= 0; --k) {
-        digits[k] = static_cast<char>('0' + mantissa % 10);
-        mantissa /= 10;
-    }
-    int last = 5; // last digit to write
-    while (last > 0 && digits[last] == '0')
-        --last;
-    if (exponent < -4 || exponent >= 6) {
-        *p++ = digits[0];
-        if (last > 0) {
-            *p++ = '.';
-            for (int k = 1; k <= last; ++k)
-                *p++ = digits[k];
-        }
-        *p++ = 'e';
-        *p++ = exponent < 0 ? '-' : '+';
-        const int e = exponent < 0 ? -exponent : exponent;
-        if (e >= 100)
-            *p++ = static_cast<char>('0' + e / 100);
-        *p++ = static_cast<char>('0' + e / 10 % 10);
-        *p++ = static_cast<char>('0' + e % 10);
-        return p;
-    }
-    if (exponent < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int k = 0; k < -exponent - 1; ++k)
-            *p++ = '0';
-        for (int k = 0; k <= last; ++k)
-            *p++ = digits[k];
-        return p;
-    }
-    for (int k = 0; k <= exponent; ++k)
-        *p++ = digits[k];
-    if (last > exponent) {
-        *p++ = '.';
-        for (int k = exponent + 1; k <= last; ++k)
-            *p++ = digits[k];
-    }
-    return p;
-}
-
-} // namespace
-
 int formatNumberG6(double v, char* out)
 {
     if (v == 0.0) {
-        out[0] = '0';
+        out[0] = '0'; // negative zero too, as QString::number writes it
         return 1;
     }
     if (std::isnan(v)) {
-        out[0] = 'n';
-        out[1] = 'a';
-        out[2] = 'n';
+        std::memcpy(out, "nan", 3);
         return 3;
     }
-    if (!std::isfinite(v))
-        return formatNumberG6Exact(v, out);
-
-    // Fast path: scale |v| to six integer digits with a single rounding and round it by hand.
-    // The result is exact unless the scaled value lies within reach of a rounding midpoint
-    // (its error is below 1e-10 there), which is left to the exact path.
-    const double magnitude = std::fabs(v);
-    // floor(log10 |v|), or one less, from the binary exponent: 78913 / 2^18 is just below log10(2).
-    uint64_t bits = 0;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const int binaryExponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
-    int exponent = (binaryExponent * 78913) >> 18;
-    double scaled = scaleByPowerOfTen(magnitude, 5 - exponent);
-    if (scaled >= 0.0 && scaled < 99999.5) {
-        --exponent;
-        scaled = scaleByPowerOfTen(magnitude, 5 - exponent);
-    } else if (scaled >= 999999.5) {
-        ++exponent;
-        scaled = scaleByPowerOfTen(magnitude, 5 - exponent);
-    }
-    constexpr double margin = 1e-7;
-    if (scaled < 99999.5 + margin || scaled >= 999999.5 - margin)
-        return formatNumberG6Exact(v, out);
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < margin)
-        return formatNumberG6Exact(v, out);
-    const unsigned mantissa = static_cast<unsigned>(whole) + (fraction > 0.5 ? 1u : 0u);
-
-    char* p = out;
-    if (v < 0)
-        *p++ = '-';
-    p = writeSixDigits(p, mantissa, exponent);
-    return static_cast<int>(p - out);
+    // The reader's formatter writes what printf's "%g" writes, which differs from QString::number
+    // only on exact ties; just past a tie, rounding to nearest lands where rounding half away from
+    // zero would.
+    if (isExactTie(v))
+        v = std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
+    return static_cast<int>(jcampnum::formatGeneral6(out, v) - out);
 }
 
 const std::string& csvHeaderLine()
@@ -199,15 +100,21 @@ const std::string& csvHeaderLine()
 
 void appendCsvDataLine(std::string& out, int wavenumber, const double* values, int valueCount)
 {
-    char buf[NumberG6MaxLength];
-    const auto res = std::to_chars(buf, buf + sizeof buf, wavenumber);
-    out.append(buf, res.ptr);
-    out += " ; ";
+    // The line is written straight into the string, grown first by the most it can take.
+    constexpr size_t fieldMax = NumberG6MaxLength + 3;
+    const size_t start = out.size();
+    out.resize(start + fieldMax * static_cast<size_t>(valueCount + 1) + 1);
+    char* const begin = &out[start];
+    char* p = std::to_chars(begin, begin + NumberG6MaxLength, wavenumber).ptr;
+    std::memcpy(p, " ; ", 3);
+    p += 3;
     for (int k = 0; k < valueCount; ++k) {
-        out.append(buf, static_cast<size_t>(formatNumberG6(values[k], buf)));
-        out += " ; ";
+        p += formatNumberG6(values[k], p);
+        std::memcpy(p, " ; ", 3);
+        p += 3;
     }
-    out += '\n';
+    *p++ = '\n';
+    out.resize(start + static_cast<size_t>(p - begin));
 }
 
 std::string csvText(const QAbstractItemModel& model)
@@ -215,28 +122,57 @@ std::string csvText(const QAbstractItemModel& model)
     const int rows = model.rowCount();
     const int columns = model.columnCount();
     std::string text;
+    // Room for the longest lines, so that the text never moves while it grows.
     text.reserve(csvHeaderLine().size() + 1 +
-                 static_cast<size_t>(rows) * (8 + 14 * static_cast<size_t>(columns)));
+                 static_cast<size_t>(rows + 1) *
+                     ((NumberG6MaxLength + 3) * static_cast<size_t>(columns + 1) + 1));
     text += csvHeaderLine();
     text += '\n';
+    // Loaded cells hold doubles: read them without QVariant's conversion machinery, and from the
+    // value table's own storage without going through model indexes.
+    const auto number = [](const QVariant& value) {
+        return value.userType() == QMetaType::Double ? *static_cast<const double*>(value.constData())
+                                                     : value.toDouble();
+    };
+    const auto* table = dynamic_cast<const ValueTableModel*>(&model);
     std::vector<double> values(static_cast<size_t>(columns));
     for (int i = 0; i < rows; ++i) {
-        for (int k = 0; k < columns; ++k) {
-            const QVariant value = model.data(model.index(i, k), Qt::DisplayRole);
-            // Loaded cells hold doubles: read them without QVariant's conversion machinery.
-            values[static_cast<size_t>(k)] = value.userType() == QMetaType::Double
-                                                 ? *static_cast<const double*>(value.constData())
-                                                 : value.toDouble();
-        }
+        for (int k = 0; k < columns; ++k)
+            values[static_cast<size_t>(k)] = table ? number(table->cellValue(i, k))
+                                                   : number(model.data(model.index(i, k), Qt::DisplayRole));
         appendCsvDataLine(text, wavenumberOfPoint(i), values.data(), columns);
     }
     return text;
 }
 
+namespace
+{
+
+// Whether the file (its link target, for a link) holds exactly the text.
+bool holdsText(const QString& path, const std::string& text)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != static_cast<qint64>(text.size()))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray old = file.readAll();
+    return old.size() == static_cast<int>(text.size()) &&
+           std::memcmp(old.constData(), text.data(), text.size()) == 0;
+}
+
+} // namespace
+
 bool writeCsvFile(const QString& path, const std::string& text)
 {
+    const QString target = resolveDataPath(path);
+    // A table that has not changed since the last load leaves its file as it is: writing the same
+    // bytes again would change only its date, and each replacement costs a flush to disk.
+    if (holdsText(target, text))
+        return true;
     // The new contents go to a temporary file that replaces the old one only once complete.
-    QSaveFile file(resolveDataPath(path));
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {

@@ -21,6 +21,11 @@ class ValueTableModel : public QStandardItemModel
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
 
+    // The display and edit value of a cell (row and column in range), without a model index.
+    const QVariant& cellValue(int row, int column) const
+    {
+        return cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
+    }
     // Gives every cell the value, with one change signal.
     void fillCells(const QVariant& value);
     // Stores values[i] as a double in rows 0 to values.size() - 1 of column, with one change signal.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_div.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -207,6 +208,41 @@ class LoadingTest : public QObject
         // A second load rewrites it once more, not after the first.
         window.loadSpectra();
         QCOMPARE(WorkDir::read(existing).size(), expectedCsv([](int, int) { return 0.0; }).size());
+    }
+
+    // A load that gives the same table leaves the file as it is; a changed cell replaces it.
+    void csvIsRewrittenOnlyWhenTheTableChanged()
+    {
+        const QString csv = QStringLiteral("data/tableau_valeurs.CSV");
+        WorkDir::write("data/0.TXT", "4400;0.25\n");
+        VelMont window;
+        const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
+        auto identity = [&csv] {
+            struct stat st = {};
+            ::stat(QFile::encodeName(csv).constData(), &st);
+            return std::make_pair(st.st_ino, QFileInfo(csv).lastModified());
+        };
+        auto backdate = [&csv, &longAgo] {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        };
+        backdate();
+        const auto before = identity();
+        QCOMPARE(before.second, longAgo);
+        window.loadSpectra();
+        QCOMPARE(identity(), before);
+
+        setCell(window, 5, SolC, 0.5); // no file reaches this cell
+        window.loadSpectra();
+        QVERIFY(identity().first != before.first);
+        QVERIFY(identity().second != longAgo);
+        QCOMPARE(WorkDir::read(csv), expectedCsv([](int i, int k) {
+                     return i == 0 && k == catalogueEntry(Solvent).column ? 0.25
+                            : i == 5 && k == catalogueEntry(SolC).column  ? 0.5
+                                                                          : 0.0;
+                 }));
+        QCOMPARE(QDir("data").entryList(QDir::Files), (QStringList{"0.TXT", "tableau_valeurs.CSV"}));
     }
 
     void editedCellIsOverwrittenByTheNextLoad()
