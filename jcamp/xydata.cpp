@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -86,33 +87,20 @@ inline const char* takeExponent(const char* numberBegin, const char* p, const ch
     return p;
 }
 
-// The value of the last point decoded on a line: integers stay exact (and saturate instead of
-// overflowing); after a decimal number the sums are floating-point.
-struct Running {
+constexpr std::uint64_t maxInt64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+
+// A value read from a line: integers stay exact (and saturate instead of overflowing); a decimal
+// number is a double, and so are the sums after it. next is where the line goes on.
+struct Value {
     bool exact = true;
     std::int64_t i = 0;
     double d = 0;
-
-    double value() const { return exact ? static_cast<double>(i) : d; }
-    void setInt(std::int64_t v)
-    {
-        exact = true;
-        i = v;
-    }
-    void add(std::int64_t diff)
-    {
-        if (exact)
-            i = saturatingAdd(i, diff);
-        else
-            d += static_cast<double>(diff);
-    }
+    const char* next = nullptr;
 };
 
-constexpr std::uint64_t maxInt64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-
 // A plain number at p in its general form: optional sign, digits, optional point and digits,
-// optional exponent by the rule above. A lone sign reads as 0. Returns the number's end.
-const char* plainNumber(const char* p, const char* end, Running& value)
+// optional exponent by the rule above. A lone sign reads as 0.
+Value plainNumber(const char* p, const char* end)
 {
     const char* b = p;
     bool negative = false;
@@ -133,13 +121,66 @@ const char* plainNumber(const char* p, const char* end, Running& value)
         p = takeExponent(b, p, end);
         decimal = decimal || p != beforeExponent;
     }
+    Value v;
+    v.next = p;
     if (decimal) {
-        value.exact = false;
-        value.d = toDouble(b, p);
+        v.exact = false;
+        v.d = toDouble(b, p);
     } else {
-        value.setInt(signedValue(m, negative));
+        v.i = signedValue(m, negative);
     }
-    return p;
+    return v;
+}
+
+// The eight bytes at p as one word, the first in the lowest byte.
+inline std::uint64_t loadWord(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+// The top bit of each byte of w that is no decimal digit, exact up to the first such byte (a carry
+// from it can only mark later ones); digits holds w's bytes minus '0'.
+inline std::uint64_t nonDigitBytes(std::uint64_t w, std::uint64_t& digits)
+{
+    digits = w ^ 0x3030303030303030u; // digit bytes become 0 to 9
+    return ((digits + 0x7676767676767676u) | digits) & 0x8080808080808080u;
+}
+
+// How many of the eight bytes at p, from the first on, are digits or points.
+inline int leadingDigitsOrPoints(const char* p)
+{
+    const std::uint64_t w = loadWord(p);
+    std::uint64_t digits;
+    const std::uint64_t points = w ^ 0x2E2E2E2E2E2E2E2Eu; // points become 0
+    const std::uint64_t zeroBytes =
+        ~(((points & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | points | 0x7F7F7F7F7F7F7F7Fu);
+    const std::uint64_t other = nonDigitBytes(w, digits) & ~zeroBytes;
+    return other ? __builtin_ctzll(other) / 8 : 8;
+}
+
+// The number of decimal digits the eight bytes at p begin with (8 when all are digits), and in
+// value the number they make. The bytes are read in one piece and the digits turned into a number
+// without a loop.
+inline int leadingDigits(const char* p, std::uint64_t& value)
+{
+    std::uint64_t digits;
+    const std::uint64_t other = nonDigitBytes(loadWord(p), digits);
+    const int count = other ? __builtin_ctzll(other) / 8 : 8;
+    if (count == 0)
+        return 0;
+    // The digits shifted to the end, behind leading zeros, then combined pairwise, by fours and
+    // by eights.
+    std::uint64_t v = digits << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    value = v;
+    return count;
 }
 
 // Makes room for n more values, growing by doubling but never beyond the limit of values.
@@ -206,6 +247,12 @@ std::string JcampHeader::expandToken(std::string_view token)
     // The abscissa: the first character whatever it is, the digits and points after it, and an
     // exponent by the rule above.
     const char* a = p++;
+    while (end - p >= 8) {
+        const int n = leadingDigitsOrPoints(p);
+        p += n;
+        if (n < 8)
+            break;
+    }
     while (p != end && (isDigit(*p) || *p == '.'))
         ++p;
     p = takeExponent(a, p, end);
@@ -222,40 +269,26 @@ std::string JcampHeader::expandToken(std::string_view token)
     // storing a value below never reallocates.
     reserveMore(values, std::min(room, static_cast<std::size_t>(end - p)), limit);
 
+    // The value of the last point given on the line. It lives in plain locals (not in a structure
+    // that helpers reach through a reference) so that it stays in registers.
     JcampValueKind kind = JcampValueKind::None;
-    Running prev;
+    bool exact = true; // the value is the integer iv, otherwise the double dv
+    std::int64_t iv = 0;
+    double dv = 0;
     std::int64_t lastDif = 0;
     bool any = false; // a value has been given on this line
-
-    const auto store = [&] {
-        values.push_back(prev.value());
-        any = true;
-        return --room != 0;
+    const auto take = [&exact, &iv, &dv](const Value& v) {
+        exact = v.exact;
+        iv = v.i;
+        dv = v.d;
+        return v.next;
     };
+
     while (p != end) {
-        const char c = *p;
-        if (isDigit(c)) {
-            // Most plain numbers are integers of a few digits between blanks or commas.
-            const char* q = p;
-            std::uint64_t m = 0;
-            while (q != end && isDigit(*q) && q - p < 18)
-                m = m * 10 + static_cast<unsigned>(*q++ - '0');
-            if (q == end || (!isDigit(*q) && *q != '.' && *q != 'E' && *q != 'e')) {
-                prev.setInt(static_cast<std::int64_t>(m));
-                p = q;
-            } else {
-                p = plainNumber(p, end, prev);
-            }
-            kind = JcampValueKind::Plain;
-            if (!store())
-                break;
-            while (p != end && (*p == ' ' || *p == ','))
-                ++p;
-            continue;
-        }
-        const unsigned cls = classOf(c);
-        if ((1u << cls) & ((1u << Dif) | (1u << Sqz))) {
-            const Letter letter = letters[static_cast<unsigned char>(c)];
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const unsigned cls = classes[c];
+        if (cls == Dif || cls == Sqz) {
+            const Letter letter = letters[c];
             std::uint64_t m = letter.digit;
             const char* const digits = ++p;
             // Seventeen more digits cannot overflow; longer runs saturate.
@@ -272,26 +305,55 @@ std::string JcampHeader::expandToken(std::string_view token)
             const std::int64_t value = static_cast<std::int64_t>(m > maxInt64 ? maxInt64 : m) * letter.sign;
             if (cls == Dif) {
                 lastDif = value;
-                if (any)
-                    prev.add(value);
-                else
-                    prev.setInt(0); // a line cannot begin with a difference: it starts from 0
+                if (!any) {
+                    exact = true; // a line cannot begin with a difference: it starts from 0
+                    iv = 0;
+                } else if (exact) {
+                    iv = saturatingAdd(iv, value);
+                } else {
+                    dv += static_cast<double>(value);
+                }
                 kind = JcampValueKind::Dif;
             } else {
-                prev.setInt(value);
+                exact = true;
+                iv = value;
                 kind = JcampValueKind::Sqz;
             }
-            if (!store())
+        } else if (cls == Digit) {
+            // Most plain numbers are integers of a few digits between blanks or commas.
+            std::uint64_t m = 0;
+            const char* q = p;
+            if (end - p >= 8) {
+                q += leadingDigits(p, m);
+            } else {
+                while (q != end && isDigit(*q))
+                    m = m * 10 + static_cast<unsigned>(*q++ - '0');
+            }
+            if (q - p < 8 && (q == end || (!isDigit(*q) && *q != '.' && *q != 'E' && *q != 'e'))) {
+                exact = true;
+                iv = static_cast<std::int64_t>(m);
+                p = q;
+            } else {
+                p = take(plainNumber(p, end));
+            }
+            kind = JcampValueKind::Plain;
+            values.push_back(exact ? static_cast<double>(iv) : dv);
+            any = true;
+            if (--room == 0)
                 break;
+            while (p != end && (*p == ' ' || *p == ','))
+                ++p;
+            continue;
         } else if (cls == Dup) {
-            std::uint64_t m = letters[static_cast<unsigned char>(c)].digit;
+            std::uint64_t m = letters[c].digit;
             while (++p != end && isDigit(*p))
                 addDigit(m, *p);
             // The value before the count stands m times in all; with nothing before it on the
             // line, the count gives m zeros.
             std::size_t extra;
             if (!any) {
-                prev.setInt(0);
+                exact = true;
+                iv = 0;
                 extra = static_cast<std::size_t>(std::min<std::uint64_t>(m, room));
             } else {
                 extra = m > 1 ? static_cast<std::size_t>(std::min<std::uint64_t>(m - 1, room)) : 0;
@@ -300,39 +362,41 @@ std::string JcampHeader::expandToken(std::string_view token)
                 // Repeating a difference keeps the values rising or falling by it.
                 reserveMore(values, extra, limit);
                 for (std::size_t k = 0; k < extra; ++k) {
-                    prev.add(lastDif);
-                    values.push_back(prev.value());
+                    if (exact)
+                        iv = saturatingAdd(iv, lastDif);
+                    else
+                        dv += static_cast<double>(lastDif);
+                    values.push_back(exact ? static_cast<double>(iv) : dv);
                 }
             } else {
-                values.insert(values.end(), extra, prev.value());
+                values.insert(values.end(), extra, exact ? static_cast<double>(iv) : dv);
             }
             any = any || extra > 0;
             room -= extra;
             if (room == 0)
                 break;
-            // The kind stays as it was.
+            continue; // the kind stays as it was
         } else if (cls == Separator) {
             if (!numberAtPoint(p)) {
                 ++p;
                 continue;
             }
-            p = plainNumber(p, end, prev);
+            p = take(plainNumber(p, end));
             kind = JcampValueKind::Plain;
-            if (!store())
-                break;
         } else if (cls == Sign) {
-            p = plainNumber(p, end, prev);
+            p = take(plainNumber(p, end));
             kind = JcampValueKind::Plain;
-            if (!store())
-                break;
         } else if (cls == Missing) {
             ++p;
-            prev.setInt(0); // the kind stays as it was
-            if (!store())
-                break;
+            exact = true; // the kind stays as it was
+            iv = 0;
         } else {
             break; // a NUL byte ends the line like its end
         }
+        values.push_back(exact ? static_cast<double>(iv) : dv);
+        any = true;
+        if (--room == 0)
+            break;
     }
     kindOut = kind;
     return values.size() - start;
