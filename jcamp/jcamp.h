@@ -4,6 +4,8 @@
 // two-column text export. Plain C++17 without any user-interface dependency; a conversion keeps all
 // its state in its JcampFile, so conversions may run on several threads at once.
 
+#include "jcamp/hugepages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,9 +61,9 @@ class JcampLines
         std::size_t length;
     };
     void split();
-    std::unique_ptr<char[]> buffer;
+    jcampmem::Bytes buffer;
     std::size_t bufferSize = 0;
-    std::vector<Span> spans;
+    std::vector<Span, jcampmem::LargeAllocator<Span>> spans;
 };
 
 // One labelled data record: its lines run from firstLine for lineCount lines (at least 1). The

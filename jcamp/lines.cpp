@@ -23,11 +23,11 @@ JcampStatus JcampLines::read(const std::string& path)
         std::size_t capacity = 1 << 16;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
             capacity = static_cast<std::size_t>(st.st_size) + 1;
-        std::unique_ptr<char[]> data(new char[capacity]);
+        jcampmem::Bytes data = jcampmem::allocateBytes(capacity);
         std::size_t size = 0;
         for (;;) {
             if (size == capacity) {
-                std::unique_ptr<char[]> bigger(new char[2 * capacity]);
+                jcampmem::Bytes bigger = jcampmem::allocateBytes(2 * capacity);
                 std::memcpy(bigger.get(), data.get(), size);
                 data = std::move(bigger);
                 capacity *= 2;
@@ -59,7 +59,7 @@ JcampStatus JcampLines::read(const std::string& path)
 
 void JcampLines::assign(std::string text)
 {
-    buffer.reset(new char[text.size() + 1]);
+    buffer = jcampmem::allocateBytes(text.size() + 1);
     std::memcpy(buffer.get(), text.data(), text.size());
     bufferSize = text.size();
     split();

@@ -1,3 +1,4 @@
+#include "jcamp/hugepages.h"
 #include "jcamp/jcamp.h"
 #include "jcamp/numbers.h"
 
@@ -186,8 +187,11 @@ inline int leadingDigits(const char* p, std::uint64_t& value)
 // Makes room for n more values, growing by doubling but never beyond the limit of values.
 inline void reserveMore(std::vector<double>& values, std::size_t n, std::size_t limit)
 {
-    if (values.capacity() - values.size() < n)
+    if (values.capacity() - values.size() < n) {
         values.reserve(std::min(limit, std::max(values.size() + n, 2 * values.capacity())));
+        jcampmem::adviseHugePages(values.data() + values.size(),
+                                  (values.capacity() - values.size()) * sizeof(double));
+    }
 }
 
 } // namespace
@@ -423,6 +427,7 @@ JcampStatus JcampHeader::decodeXyData(const JcampRecord& record, const JcampLine
         for (std::size_t k = first; k < last; ++k)
             chars += lines.text(k).size();
         ordinates.reserve(std::min(known ? limit : std::size_t(1) << 16, chars + 1));
+        jcampmem::adviseHugePages(ordinates.data(), ordinates.capacity() * sizeof(double));
 
         std::vector<double>& v = ordinates; // the work array: becomes the ordinates in place
         std::size_t n = 0;                  // values counted so far
