@@ -3,7 +3,8 @@
 //   decode   everything up to the headers (load, records, blocks, headers with XYDATA);
 //   export   the whole AsciiExport, text file included: once replacing a text file of other
 //            content (written, flushed to disk and renamed), once finding it unchanged (compared);
-//   lines    floor: reading the same input line by line (std::getline);
+//   lines    floor: reading the same input line by line (std::getline), run by turns with the
+//            decode;
 //   format   floor: formatting the same output with std::to_chars and writing it.
 // Goals: decode within 3 times the line floor; export within 1.5 times both floors added.
 
@@ -27,7 +28,13 @@ namespace
 {
 
 constexpr std::size_t Points = 1000000;
-constexpr int Runs = 7;
+constexpr int Runs = 15;
+
+double median(std::vector<double> t)
+{
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
 
 // run() returns the time it took; runs that time themselves leave out what they do afterwards.
 double median(const std::function<double()>& run)
@@ -35,8 +42,7 @@ double median(const std::function<double()>& run)
     std::vector<double> t;
     for (int k = 0; k < Runs; ++k)
         t.push_back(run());
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return median(t);
 }
 
 double seconds(std::chrono::steady_clock::time_point start)
@@ -136,14 +142,23 @@ void bench(const char* name, JdxForm form, const std::vector<long>& y, const std
         }
     }
 
+    // The decode and its floor run by turns, so that both meet the same load of a shared machine.
     // The decode ends with the headers: freeing them afterwards is not part of it.
-    const double decode = median([&] {
-        JcampFile f;
+    std::vector<double> decodes, lineReads;
+    for (int k = 0; k < Runs; ++k) {
+        {
+            JcampFile f;
+            const auto start = std::chrono::steady_clock::now();
+            if (f.decode(jdx) != JCAMP_OK)
+                std::exit(1);
+            decodes.push_back(seconds(start));
+        }
         const auto start = std::chrono::steady_clock::now();
-        if (f.decode(jdx) != JCAMP_OK)
-            std::exit(1);
-        return seconds(start);
-    });
+        readLines(jdx);
+        lineReads.push_back(seconds(start));
+    }
+    const double decode = median(decodes);
+    const double lines = median(lineReads);
     // Each replacing run finds a text file of other content in place, as after a new recording.
     const double whole = median([&] {
         {
@@ -159,7 +174,6 @@ void bench(const char* name, JdxForm form, const std::vector<long>& y, const std
         if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
             std::exit(1);
     });
-    const double lines = medianSeconds([&] { readLines(jdx); });
     const std::string floorTxt = dir + "/" + name + "-floor.txt";
     const double format = medianSeconds([&] { formatAndWrite(floorTxt, xs, ys); });
 
