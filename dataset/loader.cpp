@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <qwt_plot_curve.h>
 
 namespace
@@ -18,6 +19,41 @@ namespace
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A plain decimal number ("-0.04692", "4400", ".5", "3."), read exactly: its digits and the power
+// of ten are exact doubles, so one division rounds correctly, as std::from_chars would. False
+// for anything else (exponents, other characters, too many digits), which is left to from_chars.
+bool readPlainDecimal(std::string_view text, double& value)
+{
+    constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t m = 0;
+    int digits = 0, fraction = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (++digits > 19)
+                return false;
+            m = m * 10 + static_cast<unsigned>(*p - '0');
+            fraction += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || m > (std::uint64_t(1) << 53) || fraction > 22)
+        return false;
+    value = static_cast<double>(m) / powersOfTen[fraction];
+    if (negative)
+        value = -value;
+    return true;
 }
 
 } // namespace
@@ -40,6 +76,8 @@ double parseOrdinateLine(std::string_view line)
     if (line.empty())
         return 0.0;
     double value = 0.0;
+    if (readPlainDecimal(line, value))
+        return value;
     // std::from_chars ignores the C and Qt locales: "." is always the decimal point.
     const auto res =
         std::from_chars(line.data(), line.data() + line.size(), value, std::chars_format::general);

@@ -109,6 +109,29 @@ class DatasetTest : public QObject
             QCOMPARE(::parseOrdinateLine(std::string_view(line.constData(), size_t(line.size()))),
                      ok && std::isfinite(viaQt) ? viaQt : 0.0);
         }
+        // Decimals of every length up to twenty digits, the point anywhere, as text files hold them.
+        std::mt19937_64 random(7);
+        for (int n = 0; n < 100000; ++n) {
+            QByteArray number = random() % 3 == 0 ? "-" : "";
+            const int digits = 1 + int(random() % 20);
+            const int point = int(random() % (digits + 2)) - 1; // -1: no point
+            for (int k = 0; k < digits; ++k) {
+                if (k == point)
+                    number += '.';
+                number += char('0' + random() % 10);
+            }
+            if (point == digits)
+                number += '.';
+            const QByteArray line = "4400;" + number;
+            const double viaQt = QString::fromLatin1(number).toDouble();
+            const double parsed =
+                ::parseOrdinateLine(std::string_view(line.constData(), size_t(line.size())));
+            if (std::memcmp(&parsed, &viaQt, sizeof parsed) != 0)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                     .arg(QString::fromLatin1(number))
+                                     .arg(parsed, 0, 'g', 17)
+                                     .arg(viaQt, 0, 'g', 17)));
+        }
     }
 
     void parseOrdinates_data()
