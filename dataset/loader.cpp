@@ -184,8 +184,10 @@ void VelMont::loadSpectra()
     }
     // Only the cells a file reaches are overwritten; the others keep what they held.
     if (auto* model = static_cast<ValueTableModel*>(valueModel)) {
+        std::vector<std::pair<int, const std::vector<double>*>> columns;
         for (int k = 0; k < SpectrumCount; ++k)
-            model->setColumnValues(catalogueEntry(static_cast<SpectrumId>(k)).column, set.values[k]);
+            columns.emplace_back(catalogueEntry(static_cast<SpectrumId>(k)).column, &set.values[k]);
+        model->setColumnsValues(columns);
     }
 
     plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);

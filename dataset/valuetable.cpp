@@ -115,11 +115,24 @@ void ValueTableModel::fillCells(const QVariant& value)
 
 void ValueTableModel::setColumnValues(int column, const std::vector<double>& values)
 {
-    if (column < 0 || column >= columns || values.empty())
-        return;
-    const int count = std::min(rows, static_cast<int>(values.size()));
-    for (int i = 0; i < count; ++i)
-        cells[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(column)] =
-            values[static_cast<size_t>(i)];
-    emit dataChanged(index(0, column), index(count - 1, column), valueRoles());
+    setColumnsValues({{column, &values}});
+}
+
+void ValueTableModel::setColumnsValues(
+    const std::vector<std::pair<int, const std::vector<double>*>>& columnValues)
+{
+    int first = columns, last = -1, count = 0; // the columns and rows reached
+    for (const auto& [column, values] : columnValues) {
+        if (column < 0 || column >= columns || !values || values->empty())
+            continue;
+        const int n = std::min(rows, static_cast<int>(values->size()));
+        for (int i = 0; i < n; ++i)
+            cells[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(column)] =
+                (*values)[static_cast<size_t>(i)];
+        first = std::min(first, column);
+        last = std::max(last, column);
+        count = std::max(count, n);
+    }
+    if (last >= 0 && count > 0)
+        emit dataChanged(index(0, first), index(count - 1, last), valueRoles());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStandardItemModel>
+#include <utility>
 #include <vector>
 
 // The value table's model. It is a QStandardItemModel whose cells keep their display and edit
@@ -30,6 +31,9 @@ class ValueTableModel : public QStandardItemModel
     void fillCells(const QVariant& value);
     // Stores values[i] as a double in rows 0 to values.size() - 1 of column, with one change signal.
     void setColumnValues(int column, const std::vector<double>& values);
+    // The same for several columns (each pair a column and its values), with one change signal for
+    // all of them: a view then updates once instead of once a column.
+    void setColumnsValues(const std::vector<std::pair<int, const std::vector<double>*>>& columnValues);
 
   private:
     QVariant* cell(const QModelIndex& index);

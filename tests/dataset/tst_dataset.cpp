@@ -396,6 +396,17 @@ class DatasetTest : public QObject
         model.setColumnValues(1, {7.0});
         QCOMPARE(model.data(model.index(0, 1)), QVariant(7.0));
         QCOMPARE(model.data(model.index(1, 1)), QVariant(0));
+        // Several columns at once: one signal over the rows and columns reached.
+        const std::vector<double> first = {8.0, 9.0}, none, last = {6.0};
+        const int beforeBoth = changes.count();
+        model.setColumnsValues({{0, &first}, {1, &none}, {2, &last}});
+        QCOMPARE(changes.count(), beforeBoth + 1);
+        QCOMPARE(changes.last().at(0).toModelIndex(), model.index(0, 0));
+        QCOMPARE(changes.last().at(1).toModelIndex(), model.index(1, 2));
+        QCOMPARE(model.data(model.index(1, 0)), QVariant(9.0));
+        QCOMPARE(model.data(model.index(0, 1)), QVariant(7.0));
+        QCOMPARE(model.data(model.index(0, 2)), QVariant(6.0));
+        QCOMPARE(model.data(model.index(1, 2)), QVariant(2.0));
 
         QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
         QVERIFY(model.setHeaderData(1, Qt::Vertical, QStringLiteral("4398"), Qt::EditRole));
