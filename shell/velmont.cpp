@@ -11,7 +11,9 @@ StartupMarkFn startupMark = nullptr;
 
 VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
 {
+    markStartup("objects");
     ui.setupUi(this);
+    markStartup("form");
     serialPort = nullptr;
     ui.pushButton_15->setIcon(QIcon(QPixmap(QStringLiteral(":/print3.png"))));
     startPollThread();

@@ -103,6 +103,9 @@ int childFull(int argc, char** argv)
     std::printf("total %.3f\n", total);
     std::printf("application %.3f\n", at["application"]);
     std::printf("form %.3f\n", at["conversion"] - at["application"]);
+    std::printf("objects %.3f\n", at["objects"] - at["application"]);
+    std::printf("setupui %.3f\n", at["form"] - at["objects"]);
+    std::printf("setup %.3f\n", at["conversion"] - at["form"]);
     std::printf("conversion %.3f\n", at["table"] - at["conversion"]);
     std::printf("table %.3f\n", at["load"] - at["table"]);
     std::printf("load %.3f\n", at["csv"] - at["load"]);
@@ -255,6 +258,9 @@ int main(int argc, char** argv)
                 totalMs, bareMs > 0 ? totalMs / bareMs : 0.0);
     std::printf("    application, translations                    %7.1f ms\n", m("application"));
     std::printf("    form, plot set-up                            %7.1f ms\n", m("form"));
+    std::printf("      window and plot objects                    %7.1f ms\n", m("objects"));
+    std::printf("      form (setupUi)                             %7.1f ms\n", m("setupui"));
+    std::printf("      print icon, poll thread, plot set-up       %7.1f ms\n", m("setup"));
     std::printf("    start-up work                                %7.1f ms  (%.2f x bare; goal <= 1)\n",
                 workMs, bareMs > 0 ? workMs / bareMs : 0.0);
     std::printf("      ten conversions                            %7.1f ms\n", m("conversion"));
