@@ -55,7 +55,7 @@ std::string temporaryPathFor(const std::string& path, unsigned attempt)
 namespace
 {
 
-// Formats the text of the headers in pieces of at most a few hundred kilobytes and hands each to
+// Formats the text of the headers in pieces of about 64 KiB and hands each to
 // put(data, size), which returns false to stop. Returns JCAMP_CANNOT_OPEN_OUTPUT when put stopped.
 template <class Put>
 JcampStatus formatText(const std::vector<JcampHeader>& headers, const std::string& separator, Put&& put)
@@ -69,7 +69,7 @@ JcampStatus formatText(const std::vector<JcampHeader>& headers, const std::strin
     // Lines are formatted into one buffer that is handed on whenever it is nearly full. It is not
     // cleared first: a small spectrum touches only the little of it that it fills.
     const std::size_t lineMax = 34 * (headers.size() + 1) + separator.size() * headers.size();
-    const std::size_t chunk = std::max<std::size_t>(1 << 18, 2 * lineMax);
+    const std::size_t chunk = std::max<std::size_t>(1 << 16, 2 * lineMax);
     const std::unique_ptr<char[]> buffer(new char[chunk]);
     char* const begin = buffer.get();
     char* p = begin;

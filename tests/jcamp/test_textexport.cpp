@@ -298,7 +298,7 @@ TEST_CASE(aTextFileThatAlreadyHoldsTheTextIsNotRewritten)
     writeFile(jdx, encodeJcamp(y, 60000, 1, 0.0001, JdxForm::DifDup, "big"));
     CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
     const std::string text = readFile(txt);
-    CHECK(text.size() > 2 * 262144); // more than two pieces
+    CHECK(text.size() > 8 * 65536); // many pieces
     ::chmod(txt.c_str(), 0640);
     backdate(txt);
     const FileIdentity before = identityOf(txt);
@@ -320,7 +320,7 @@ TEST_CASE(aTextFileThatDiffersAnywhereIsReplacedWhole)
     writeFile(jdx, encodeJcamp(y, 60000, 1, 0.0001, JdxForm::DifDup, "big"));
     CHECK_EQ(AsciiExport(jdx.c_str(), ref.c_str(), ";"), 0);
     const std::string text = readFile(ref);
-    CHECK(text.size() > 2 * 262144); // more than two pieces
+    CHECK(text.size() > 8 * 65536); // many pieces
 
     // What the old file holds: the text changed at its start, in the middle, in its last byte,
     // cut short, with more after it, or nothing at all.
