@@ -23,6 +23,23 @@ ValueTableModel::ValueTableModel(int rows, int columns, QObject* parent)
       cells(static_cast<size_t>(rows) * static_cast<size_t>(columns)),
       verticalHeaders(static_cast<size_t>(rows))
 {
+    // The standard model answers every change signal by looking up the item of each cell in the
+    // range, to announce it with itemChanged: for a change of the whole table's values, 27664
+    // look-ups, although the values live in no item. Here only changes of what items hold (the
+    // other roles) are announced, as the standard model announces them.
+    if (QObject::disconnect(this, SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)), this,
+                            SLOT(_q_emitItemChanged(QModelIndex, QModelIndex)))) {
+        connect(
+            this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles) {
+                if (roles == valueRoles() || !topLeft.isValid() || !bottomRight.isValid())
+                    return;
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+                        if (QStandardItem* changed = item(row, column))
+                            emit itemChanged(changed);
+            });
+    }
 }
 
 QVariant* ValueTableModel::cell(const QModelIndex& index)

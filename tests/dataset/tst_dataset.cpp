@@ -396,6 +396,18 @@ class DatasetTest : public QObject
         model.setColumnValues(1, {7.0});
         QCOMPARE(model.data(model.index(0, 1)), QVariant(7.0));
         QCOMPARE(model.data(model.index(1, 1)), QVariant(0));
+        // Changes of the values announce no item (they live in none); changes of what an item
+        // holds announce it as a standard model does.
+        std::vector<QStandardItem*> items;
+        connect(&model, &QStandardItemModel::itemChanged,
+                [&items](QStandardItem* item) { items.push_back(item); });
+        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("note"), Qt::ToolTipRole));
+        QCOMPARE(items, std::vector<QStandardItem*>{model.item(1, 2)});
+        model.fillCells(QVariant(0));
+        QVERIFY(model.setData(model.index(1, 2), 3.0, Qt::EditRole));
+        model.setColumnValues(2, {1.0, 2.0, 3.0, 4.0});
+        QCOMPARE(items.size(), size_t(1));
+        model.setColumnValues(1, {7.0});
         // Several columns at once: one signal over the rows and columns reached.
         const std::vector<double> first = {8.0, 9.0}, none, last = {6.0};
         const int beforeBoth = changes.count();
