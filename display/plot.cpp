@@ -2,12 +2,51 @@
 
 #include "display/plotstyle.h"
 
+#include <QPainter>
 #include <QPen>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
 #include <qwt_symbol.h>
+
+namespace
+{
+
+// The wavenumber axis: labels as plain integers ("4000", not "4,000" or "4 000"), and a label that
+// would run into the one drawn before it is left out. The log scale squeezes its high end, where
+// the automatic step of 500 cm-1 puts labels closer than their width.
+class WavenumberScaleDraw : public QwtScaleDraw
+{
+  public:
+    // It replaces the scale draw styled with the others, so it drops the backbone itself.
+    WavenumberScaleDraw() { enableComponent(QwtAbstractScaleDraw::Backbone, false); }
+
+    QwtText label(double value) const override { return QString::number(value, 'f', 0); }
+
+    void draw(QPainter* painter, const QPalette& palette) const override
+    {
+        lastLabel = QRect();
+        QwtScaleDraw::draw(painter, palette);
+    }
+
+  protected:
+    void drawLabel(QPainter* painter, double value) const override
+    {
+        const QRect rect = boundingLabelRect(painter->font(), value);
+        const int gap = painter->fontMetrics().averageCharWidth();
+        if (!lastLabel.isNull() && rect.adjusted(-gap, 0, gap, 0).intersects(lastLabel))
+            return;
+        lastLabel = rect;
+        QwtScaleDraw::drawLabel(painter, value);
+    }
+
+  private:
+    mutable QRect lastLabel;
+};
+
+} // namespace
 
 Plot::Plot() : QwtPlot(nullptr)
 {
@@ -45,6 +84,7 @@ void Plot::setupPlot()
     // Lower bound above upper bound: wavenumbers fall from left to right.
     setAxisScale(QwtPlot::xBottom, 4400.0, 450.0);
     setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+    setAxisScaleDraw(QwtPlot::xBottom, new WavenumberScaleDraw);
     setAxisTitle(QwtPlot::yLeft, QStringLiteral("A ou T"));
     setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
 }

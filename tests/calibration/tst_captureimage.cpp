@@ -1,6 +1,7 @@
 // The calibration window in process, offscreen: its form, the computation behind the buttons, the
 // plot window with its curves, scales and interaction, and printing through the real print dialog.
 #include "calibration/captureimage.h"
+#include "examplereport.h"
 #include "spectrumfiles.h"
 
 #include <QComboBox>
@@ -29,41 +30,6 @@
 
 namespace
 {
-
-QStringList exampleReport()
-{
-    const QString title = QStringLiteral("On récupère les valeurs en absorbance en 3018 cm-1");
-    return {title,
-            QStringLiteral("Abs de 0% ==> 0.1"),
-            QStringLiteral("Abs de 10% ==> 0.3"),
-            QStringLiteral("Abs de 20% ==> 0.5"),
-            QStringLiteral("Abs de inconnue ==> 0.18"),
-            QString(),
-            QString(),
-            QStringLiteral("Regression lineaire : y = a.x + b"),
-            QStringLiteral("a = 0.02"),
-            QStringLiteral("b = 0.1"),
-            QString(),
-            QString(),
-            QStringLiteral("Calcul de la concentration de la solution inconnue en % de volume"),
-            QStringLiteral("Concentration inconnue = 4"),
-            QString(),
-            QStringLiteral("-------------------------------------"),
-            QString(),
-            title,
-            QStringLiteral("Abs de 0 mol/L ==> 0.1"),
-            QStringLiteral("Abs de 1,25 mol/L ==> 0.3"),
-            QStringLiteral("Abs de 2,5 mol/L ==> 0.5"),
-            QStringLiteral("Abs de inconnue ==> 0.18"),
-            QString(),
-            QStringLiteral("Regression lineaire : y = a.x + b"),
-            QStringLiteral("a = 0.16"),
-            QStringLiteral("b = 0.1"),
-            QString(),
-            QString(),
-            QStringLiteral("Calcul de la concentration de la solution inconnue en mol/L"),
-            QStringLiteral("Concentration inconnue = 0.5")};
-}
 
 // The panel's text as the list of lines written into it (each line ends with a line break).
 QStringList panelLines(CaptureImage& window)

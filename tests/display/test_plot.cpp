@@ -22,6 +22,7 @@ class PlotTest : public QObject
   private slots:
     void setupBeforeAnyLoad();
     void canvasAndAxesStyle();
+    void wavenumberLabelsArePlainIntegers();
     void createCurvesBuildsArraysAndCurves();
     void curvesDrawFromTheArraysWithoutCopy();
     void curvePens_data();
@@ -74,6 +75,23 @@ void PlotTest::setupBeforeAnyLoad()
     const double fraction = (map.transform(2000.0) - left) / (right - left);
     const double logFraction = std::log10(4400.0 / 2000.0) / std::log10(4400.0 / 450.0);
     QVERIFY(std::abs(fraction - logFraction) < 0.01);
+}
+
+void PlotTest::wavenumberLabelsArePlainIntegers()
+{
+    // No thousands separator, whatever the locale: "4000", as spectroscopists write it.
+    const QLocale previous;
+    for (const QLocale& locale : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English)}) {
+        QLocale::setDefault(locale);
+        Plot plot;
+        plot.setupPlot();
+        const QwtScaleDraw* draw = plot.axisScaleDraw(QwtPlot::xBottom);
+        QCOMPARE(draw->label(4000.0).text(), QStringLiteral("4000"));
+        QCOMPARE(draw->label(450.0).text(), QStringLiteral("450"));
+        // The left axis keeps the library's labels.
+        QCOMPARE(plot.axisScaleDraw(QwtPlot::yLeft)->label(0.5).text(), locale.toString(0.5));
+    }
+    QLocale::setDefault(previous);
 }
 
 void PlotTest::canvasAndAxesStyle()
