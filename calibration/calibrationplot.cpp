@@ -108,13 +108,9 @@ Plot::Plot() : QwtPlot(nullptr) {}
 
 Plot::~Plot()
 {
-    // The curves, the label, the picker and the panner go with the plot; the arrays are ours.
-    delete[] refX;
-    delete[] refY;
-    delete[] lineX;
-    delete[] lineY;
-    delete[] sampleX;
-    delete[] sampleY;
+    // The curves go before the arrays they draw; the label, the picker and the panner go with
+    // the plot.
+    clearCurves();
 }
 
 void Plot::setupPlot()
