@@ -14,17 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-WorkDir::WorkDir() : previous(QDir::currentPath())
-{
-    if (dir.isValid())
-        QDir::setCurrent(dir.path());
-}
-
-WorkDir::~WorkDir()
-{
-    QDir::setCurrent(previous);
-}
-
 namespace
 {
 constexpr uid_t NobodyId = 65534;

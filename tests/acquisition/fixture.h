@@ -1,29 +1,15 @@
 #pragma once
 
+#include "workdir.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <sys/types.h>
 
 class VelMont;
-
-// A fresh temporary working folder for one test; the previous one is restored afterwards.
-class WorkDir
-{
-  public:
-    WorkDir();
-    ~WorkDir();
-    bool isValid() const { return dir.isValid(); }
-    QString path() const { return dir.path(); }
-    QString filePath(const QString& name) const { return dir.filePath(name); }
-
-  private:
-    QTemporaryDir dir;
-    QString previous;
-};
 
 // Runs the code in between as another, unprivileged user when the tests run as root, so that
 // file and device rights apply; does nothing otherwise.

@@ -15,7 +15,9 @@ class WorkDir
     WorkDir(const WorkDir&) = delete;
     WorkDir& operator=(const WorkDir&) = delete;
 
+    bool isValid() const { return dir.isValid(); }
     QString path() const { return dir.path(); }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
 
     // Writes a file below the folder, creating its directories.
     static void write(const QString& relativePath, const QByteArray& bytes)

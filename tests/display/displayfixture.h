@@ -1,30 +1,13 @@
 #pragma once
 
 #include "shell/velmont.h"
+#include "workdir.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
 #include <qwt_plot_curve.h>
-
-// A fresh temporary working folder for one test; the previous folder is restored afterwards.
-class WorkFolder
-{
-  public:
-    WorkFolder() : previous(QDir::currentPath())
-    {
-        QVERIFY(dir.isValid());
-        QDir::setCurrent(dir.path());
-    }
-    ~WorkFolder() { QDir::setCurrent(previous); }
-    QString path() const { return dir.path(); }
-
-  private:
-    QString previous;
-    QTemporaryDir dir;
-};
 
 // Gives the window's plot data the way a load leaves it: the arrays (allocated here when the
 // window has not loaded yet), the vertical range, the cursor picker, the shown flags applied to

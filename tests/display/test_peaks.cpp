@@ -31,7 +31,11 @@ class PeaksTest : public QObject
     Q_OBJECT
 
   private slots:
-    void init() { folder.reset(new WorkFolder); }
+    void init()
+    {
+        folder.reset(new WorkDir);
+        QVERIFY(folder->isValid());
+    }
     void cleanup() { folder.reset(); }
 
     void windowTable_data();
@@ -45,7 +49,7 @@ class PeaksTest : public QObject
     void loadKeepsMarkers();
 
   private:
-    std::unique_ptr<WorkFolder> folder;
+    std::unique_ptr<WorkDir> folder;
 };
 
 void PeaksTest::windowTable_data()

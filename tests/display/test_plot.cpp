@@ -288,7 +288,8 @@ void PlotTest::peakMarkers()
 
 void PlotTest::windowHoldsPlotOfItsOwn()
 {
-    WorkFolder folder;
+    WorkDir folder;
+    QVERIFY(folder.isValid());
     VelMont w;
     QVERIFY(w.plot.parentWidget() == nullptr);
     QVERIFY(w.plot.isHidden());

@@ -26,7 +26,11 @@ class TogglesTest : public QObject
     Q_OBJECT
 
   private slots:
-    void init() { folder.reset(new WorkFolder); }
+    void init()
+    {
+        folder.reset(new WorkDir);
+        QVERIFY(folder->isValid());
+    }
     void cleanup() { folder.reset(); }
 
     void titleComposition_data();
@@ -40,7 +44,7 @@ class TogglesTest : public QObject
     void plotWindowButton();
 
   private:
-    std::unique_ptr<WorkFolder> folder;
+    std::unique_ptr<WorkDir> folder;
 };
 
 void TogglesTest::titleComposition_data()

@@ -117,7 +117,11 @@ class ZoomPrintTest : public QObject
     Q_OBJECT
 
   private slots:
-    void init() { folder.reset(new WorkFolder); }
+    void init()
+    {
+        folder.reset(new WorkDir);
+        QVERIFY(folder->isValid());
+    }
     void cleanup() { folder.reset(); }
 
     void zoomerSettings();
@@ -138,7 +142,7 @@ class ZoomPrintTest : public QObject
         w.ui.pushButton_5->click();
         QVERIFY(QTest::qWaitForWindowExposed(&w.plot));
     }
-    std::unique_ptr<WorkFolder> folder;
+    std::unique_ptr<WorkDir> folder;
 };
 
 void ZoomPrintTest::zoomerSettings()
