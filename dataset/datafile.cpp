@@ -1,6 +1,9 @@
 #include "dataset/datafile.h"
 
+#include "jcamp/platform.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QString findExistingFile(const QString& path)
@@ -26,4 +29,24 @@ QString resolveDataPath(const QString& path)
 {
     const QString existing = findExistingFile(path);
     return existing.isEmpty() ? path : existing;
+}
+
+bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason)
+{
+    platform::Failure why = platform::Failure::None;
+    if (platform::replaceFile(nativePath(path), content.constData(), static_cast<std::size_t>(content.size()),
+                              &why))
+        return true;
+    if (reason)
+        *reason = QString::fromUtf8(platform::failureText(why));
+    return false;
+}
+
+std::string nativePath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8().toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }

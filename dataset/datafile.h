@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <string>
 
 // File names under data/ (and those the calibration reads) are matched without regard to letter
 // case, as on the bench's original file system. These helpers look a name up in its directory.
@@ -13,3 +15,13 @@ QString findExistingFile(const QString& path);
 // The path to open for path: the existing match when there is one, otherwise path itself, so that
 // writing to a name replaces an existing file of another case instead of creating a second one.
 QString resolveDataPath(const QString& path);
+
+// Replaces the file at path (taken as it is) with content, atomically and checked to the end: the
+// content is flushed to disk before it takes the old file's place, a link at the path is replaced
+// rather than written through, and anything other than a regular file or a link there (a folder,
+// a pipe, a device) is refused. On failure the old file is as it was, false is returned and
+// reason (when given) says why in French ("disque plein", "accès refusé"...).
+bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason = nullptr);
+
+// A path as the platform layer takes it: the system's own bytes, UTF-8 on Windows.
+std::string nativePath(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "dataset/datafile.h"
 #include "jcamp/asciiexport.h"
+#include "jcamp/jcamp.h"
 #include "shell/velmont.h"
 
 #include <QFile>
@@ -34,6 +35,11 @@ QStringList conversionFailureLines(const ConversionStep& step)
             QStringLiteral("Merci de refaire l enregistrement du spectre sur l'ordinateur")};
 }
 
+QString conversionReasonLine(const QString& txtPath, const QString& reason)
+{
+    return QString::fromUtf8("impossible d'écrire ") + txtPath + QStringLiteral(" : ") + reason;
+}
+
 bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown)
 {
     return !step.savedName.isEmpty() && !shown && lastSavedName == step.savedName;
@@ -45,9 +51,13 @@ void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hoo
         const QString jdx = findExistingFile(step.jdxPath);
         if (jdx.isEmpty())
             continue;
-        if (hooks.convert(jdx, resolveDataPath(step.txtPath)) != 0) {
+        const QString txt = resolveDataPath(step.txtPath);
+        const ConversionOutcome outcome = hooks.convert(jdx, txt);
+        if (outcome.status != 0) {
             for (const QString& line : conversionFailureLines(step))
                 hooks.appendRed(line);
+            if (outcome.status == JCAMP_CANNOT_OPEN_OUTPUT && !outcome.reason.isEmpty())
+                hooks.appendRed(conversionReasonLine(txt, outcome.reason));
             continue;
         }
         if (showsAfterConversion(step, lastSavedName, hooks.isShown(step.id)))
@@ -58,6 +68,16 @@ void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hoo
 int asciiExportFile(const QString& jdxPath, const QString& txtPath)
 {
     return AsciiExport(QFile::encodeName(jdxPath).constData(), QFile::encodeName(txtPath).constData(), ";");
+}
+
+ConversionOutcome convertDataFile(const QString& jdxPath, const QString& txtPath)
+{
+    JcampConversionDetails details;
+    ConversionOutcome outcome;
+    outcome.status = convertJcamp(nativePath(jdxPath), nativePath(txtPath), ";", &details);
+    if (details.outputFailure != platform::Failure::None)
+        outcome.reason = QString::fromUtf8(platform::failureText(details.outputFailure));
+    return outcome;
 }
 
 void VelMont::convertAllSpectra()
@@ -82,7 +102,7 @@ void VelMont::convertAllSpectra()
         }
     };
     ConversionHooks hooks;
-    hooks.convert = asciiExportFile;
+    hooks.convert = convertDataFile;
     hooks.appendRed = [this](const QString& line) { appendRed(line); };
     hooks.isShown = [this](SpectrumId id) { return shownFlag(id) != 0; };
     hooks.show = [this, toggleSlot](SpectrumId id) {

@@ -27,18 +27,33 @@ QStringList conversionFailureLines(const ConversionStep& step);
 // is the one saved last (letter case included).
 bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown);
 
+// The result of converting one file: the reader's status (0 is success) and, when the text file
+// could not be written (status 3), why, in French.
+struct ConversionOutcome {
+    int status = 0;
+    QString reason;
+};
+
+// The line that says why a text file could not be written.
+QString conversionReasonLine(const QString& txtPath, const QString& reason);
+
 // What the batch conversion needs from its surroundings, so that it runs without a window.
 struct ConversionHooks {
-    // Converts one file; 0 is success. Gets the paths of the files to read and write.
-    std::function<int(const QString& jdxPath, const QString& txtPath)> convert;
+    // Converts one file. Gets the paths of the files to read and write.
+    std::function<ConversionOutcome(const QString& jdxPath, const QString& txtPath)> convert;
     std::function<void(const QString& line)> appendRed;
     std::function<bool(SpectrumId id)> isShown;
     std::function<void(SpectrumId id)> show;
 };
 
 // Runs the ten steps. A step whose JCAMP-DX file is missing (under any letter case) is skipped; the
-// text file is written to an existing file of another letter case rather than beside it.
+// text file is written to an existing file of another letter case rather than beside it. A failed
+// step shows its three lines, and a fourth with the reason when the text file could not be written.
 void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hooks);
 
 // AsciiExport on Qt paths, with ";" between the columns.
 int asciiExportFile(const QString& jdxPath, const QString& txtPath);
+
+// The same conversion for a text file of data/, which must be a real file: a pipe or a device
+// there is refused rather than written to. Says why the text file could not be written.
+ConversionOutcome convertDataFile(const QString& jdxPath, const QString& txtPath);

@@ -5,6 +5,7 @@
 // its state in its JcampFile, so conversions may run on several threads at once.
 
 #include "jcamp/hugepages.h"
+#include "jcamp/platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -227,12 +228,16 @@ class JcampFile
     [[nodiscard]] JcampStatus buildBlocks();
     // One header per data block; JCAMP_NOT_JCAMP when the file has no data block.
     [[nodiscard]] JcampStatus readHeaders();
-    // Replaces the text file atomically: written beside it under a temporary name, flushed to disk,
-    // then renamed. On any failure the old file stays as it was and the status is
-    // JCAMP_CANNOT_OPEN_OUTPUT. A regular file that already holds exactly the text is left untouched.
-    [[nodiscard]] JcampStatus writeText(const std::string& path, const std::string& separator) const;
-    // Writes the same text to an open file descriptor (standard output, for instance).
-    [[nodiscard]] JcampStatus writeTextTo(int fd, const std::string& separator) const;
+    // Replaces the text file atomically: written beside it, flushed to disk, then renamed over it
+    // (a link at the path is replaced, not written through). On any failure the old file stays as
+    // it was, the status is JCAMP_CANNOT_OPEN_OUTPUT and why says why. A regular file that already
+    // holds exactly the text is left untouched. devices tells what becomes of a path that is a
+    // character device or a pipe.
+    [[nodiscard]] JcampStatus
+    writeText(const std::string& path, const std::string& separator, platform::Failure* why = nullptr,
+              platform::FileWriter::Devices devices = platform::FileWriter::Devices::Refuse) const;
+    // Writes the same text to the standard output.
+    [[nodiscard]] JcampStatus writeTextToStandardOutput(const std::string& separator) const;
 
     // load, buildRecords, buildBlocks and readHeaders.
     [[nodiscard]] JcampStatus decode(const std::string& path);
@@ -244,6 +249,14 @@ class JcampFile
     bool headersRead = false;
 };
 
-// The whole conversion of one file, as AsciiExport runs it, with the Y-check mismatches on request.
+// What a conversion reports besides its status.
+struct JcampConversionDetails {
+    std::vector<JcampYCheck> yChecks;
+    platform::Failure outputFailure = platform::Failure::None; // why the text file was not written
+};
+
+// The whole conversion of one file, as AsciiExport runs it (which writes devices and pipes in
+// place), with its details on request.
 JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath, const std::string& separator,
-                         std::vector<JcampYCheck>* yChecks = nullptr);
+                         JcampConversionDetails* details = nullptr,
+                         platform::FileWriter::Devices devices = platform::FileWriter::Devices::Refuse);

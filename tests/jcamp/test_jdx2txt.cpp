@@ -132,8 +132,17 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
         {{dir.file("absent.jdx"), dir.file("old.txt")}, 2, "absent.jdx", "impossible d'ouvrir"},
         {{fixture("not_jcamp.jdx"), dir.file("old.txt")}, 4, "not_jcamp.jdx", "pas un fichier JCAMP-DX"},
         {{fixture("link_only.jdx"), dir.file("old.txt")}, 4, "link_only.jdx", "aucun bloc de données"},
-        {{fixture("commas.jdx"), dir.file("none/out.txt")}, 3, "none/out.txt", "impossible d'écrire"},
+        {{fixture("commas.jdx"), dir.file("none/out.txt")},
+         3,
+         "none/out.txt",
+         "impossible d'écrire le fichier texte : fichier ou dossier introuvable"},
+        {{fixture("commas.jdx"), dir.path()},
+         3,
+         dir.path(),
+         "impossible d'écrire le fichier texte : c'est un dossier"},
+        {{fixture("commas.jdx"), dir.file("pipe")}, 3, "pipe", "aucun programme ne lit ce tube"},
     };
+    ::mkfifo(dir.file("pipe").c_str(), 0644);
     for (const Case& c : cases) {
         const Run r = jdx2txt(dir, c.args);
         CHECK_EQ(r.status, c.status);
@@ -143,6 +152,11 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
         CHECK_EQ(r.out, std::string());
         CHECK_EQ(readFile(dir.file("old.txt")), std::string("old\n"));
     }
+    // A device is written to, never replaced.
+    const Run toNull = jdx2txt(dir, {fixture("commas.jdx"), "/dev/null"});
+    CHECK_EQ(toNull.status, 0);
+    CHECK_EQ(toNull.err, std::string());
+
     const Run usage = jdx2txt(dir, {fixture("commas.jdx")});
     CHECK_EQ(usage.status, 64);
     CHECK(usage.err.find("usage") != std::string::npos);

@@ -211,7 +211,7 @@ TEST_CASE(stagesRunOutOfOrderReportNotReady)
     CHECK_EQ(f.buildRecords(), JCAMP_OK);
     CHECK_EQ(f.readHeaders(), JCAMP_NOT_READY);
     CHECK_EQ(f.buildBlocks(), JCAMP_OK);
-    CHECK_EQ(f.writeTextTo(1, ";"), JCAMP_NOT_READY);
+    CHECK_EQ(f.writeTextToStandardOutput(";"), JCAMP_NOT_READY);
     CHECK_EQ(f.readHeaders(), JCAMP_OK);
     // Every stage may run again; a new load drops what the old lines gave.
     CHECK_EQ(f.readHeaders(), JCAMP_OK);

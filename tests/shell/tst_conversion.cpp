@@ -7,6 +7,9 @@
 
 #include <QtTest>
 #include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(SpectrumId)
 
@@ -53,13 +56,19 @@ struct Recorder {
     QList<SpectrumId> toggled;
     QString failing; // the JCAMP-DX file name whose conversion fails
     int failStatus = 4;
+    QString failReason;
 
     ConversionHooks hooks()
     {
         ConversionHooks h;
         h.convert = [this](const QString& jdx, const QString& txt) {
             converted << jdx + " -> " + txt;
-            return QFileInfo(jdx).fileName().compare(failing, Qt::CaseInsensitive) == 0 ? failStatus : 0;
+            ConversionOutcome outcome;
+            if (QFileInfo(jdx).fileName().compare(failing, Qt::CaseInsensitive) == 0) {
+                outcome.status = failStatus;
+                outcome.reason = failReason;
+            }
+            return outcome;
         };
         h.appendRed = [this](const QString& line) { redLines << line; };
         h.isShown = [this](SpectrumId id) { return shown.contains(id); };
@@ -151,14 +160,78 @@ class ConversionTest : public QObject
         QCOMPARE(r.converted, QStringList({"data/10.JDX -> data/10.TXT", "data/A.JDX -> data/A.TXT"}));
     }
 
+    void failureGivesThreeRedLinesAndGoesOn_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("lines");
+        const QString message = QStringLiteral("Erreur enregistrement de inconnu.TXT");
+        QTest::newRow("not JCAMP-DX") << 4 << QString() << QStringList{QString(), message, retryLine};
+        QTest::newRow("memory") << 1 << QString() << QStringList{QString(), message, retryLine};
+        QTest::newRow("disk full") << 3 << QString::fromUtf8("disque plein")
+                                   << QStringList{QString(), message, retryLine,
+                                                  QString::fromUtf8(
+                                                      "impossible d'écrire data/inconnu.TXT : disque plein")};
+    }
     void failureGivesThreeRedLinesAndGoesOn()
     {
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, lines);
         writeAllJcamp();
         Recorder r;
         r.failing = QStringLiteral("inconnu.JDX");
+        r.failStatus = status;
+        r.failReason = reason;
         runBatchConversion(QString(), r.hooks());
         QCOMPARE(r.converted.size(), 10);
-        QCOMPARE(r.redLines, QStringList({QString(), "Erreur enregistrement de inconnu.TXT", retryLine}));
+        QCOMPARE(r.redLines, lines);
+    }
+
+    // A text file of data/ must be a real file: whatever else has its name is refused, and why.
+    void dataFileThatIsNoFileIsRefused()
+    {
+        WorkDir::write("data/0.JDX", validJcamp("solvant"));
+        QVERIFY(QDir().mkdir("data/0.TXT"));
+        ConversionOutcome outcome = convertDataFile("data/0.JDX", "data/0.TXT");
+        QCOMPARE(outcome.status, 3);
+        QCOMPARE(outcome.reason, QString::fromUtf8("c'est un dossier"));
+        QVERIFY(QFileInfo("data/0.TXT").isDir());
+        QVERIFY(::mkfifo("data/10.TXT", 0644) == 0);
+        outcome = convertDataFile("data/0.JDX", "data/10.TXT");
+        QCOMPARE(outcome.status, 3);
+        QCOMPARE(outcome.reason, QString::fromUtf8("ce n'est pas un fichier ordinaire"));
+        QCOMPARE(convertDataFile("data/0.JDX", "data/20.TXT").status, 0);
+        QCOMPARE(convertDataFile("data/missing.JDX", "data/20.TXT").status, 2);
+    }
+
+    // On a full disk the window says so, for each spectrum, and the old text files stay.
+    void windowSaysTheDiskIsFull()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small full disk needs root");
+        QVERIFY(QDir().mkdir("data"));
+        QVERIFY(::mount("tmpfs", "data", "tmpfs", 0, "size=256k") == 0);
+        struct Unmount {
+            ~Unmount() { ::umount2("data", MNT_DETACH); }
+        } unmount;
+        writeAllJcamp();
+        WorkDir::write("data/20.TXT", "4400;0.75\n");
+        QFile filler("data/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) > 0) {
+        }
+        while (filler.write(block.left(1)) > 0) {
+        }
+        VelMont window;
+        const QString console = window.ui.textBrowser_2->toPlainText();
+        for (const ConversionStep& step : conversionSteps())
+            QVERIFY2(console.contains(QStringLiteral("\n") + step.failureMessage + "\n" + retryLine + "\n" +
+                                      conversionReasonLine(step.txtPath, QString::fromUtf8("disque plein")) +
+                                      "\n"),
+                     qPrintable(step.txtPath));
+        QCOMPARE(WorkDir::read("data/20.TXT"), QByteArray("4400;0.75\n"));
     }
 
     void letterCase_data()

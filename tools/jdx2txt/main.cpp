@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -52,6 +51,7 @@ int main(int argc, char** argv)
 
     JcampFile file;
     JcampStatus st = file.decode(input);
+    platform::Failure outputFailure = platform::Failure::None;
     if (st == JCAMP_OK) {
         for (const JcampYCheck& c : file.yCheckMismatches())
             std::fprintf(stderr,
@@ -59,12 +59,18 @@ int main(int argc, char** argv)
                          "de la première ordonnée de la ligne suivante (%s)\n",
                          input.c_str(), c.line, shortest(c.checkValue).c_str(),
                          shortest(c.nextValue).c_str());
-        st = output == "-" ? file.writeTextTo(STDOUT_FILENO, separator) : file.writeText(output, separator);
+        // /dev/null, /dev/stdout or a pipe as OUTPUT are written to, never replaced.
+        st = output == "-" ? file.writeTextToStandardOutput(separator)
+                           : file.writeText(output, separator, &outputFailure,
+                                            platform::FileWriter::Devices::WriteInPlace);
     }
     if (st != JCAMP_OK) {
         const std::string& named = st == JCAMP_CANNOT_OPEN_OUTPUT ? output : input;
+        std::string why = cause(st);
+        if (outputFailure != platform::Failure::None)
+            why = why + " : " + platform::failureText(outputFailure);
         std::fprintf(stderr, "jdx2txt : %s : %s\n", named == "-" ? "sortie standard" : named.c_str(),
-                     cause(st));
+                     why.c_str());
     }
     return st;
 }

@@ -1,0 +1,94 @@
+#pragma once
+
+// Everything the reader and the programs' file writes need from the operating system, behind one
+// small interface: reading a whole file, replacing a file atomically with every write checked and
+// flushed to disk, and cleaning up what a killed writer left behind. One implementation per
+// platform; nothing outside it calls the system directly.
+//
+// Paths are narrow strings: the system's own bytes on POSIX systems, UTF-8 on Windows.
+
+#include <cstddef>
+#include <string>
+
+namespace platform
+{
+
+// Why a file operation failed, in terms a user can act on.
+enum class Failure {
+    None,
+    DiskFull,     // no space left on the disk, or the quota is used up
+    AccessDenied, // no right to read or write there
+    ReadOnly,     // the disk or the file system is read-only
+    NotFound,     // the file or its folder does not exist
+    IsFolder,     // the path names a folder
+    NotAFile,     // a socket, a block device or another object that is not written as a file
+    NoReader,     // a pipe that no program reads
+    InUse,        // held by another program
+    InputOutput,  // the disk reported an error
+    Other,
+};
+
+// The failure in French, as the programs and jdx2txt show it: "disque plein", "accès refusé"...
+const char* failureText(Failure failure);
+
+// Reads the whole file at path into out. False when it cannot be opened or read; why says why.
+bool readWholeFile(const std::string& path, std::string& out, Failure* why = nullptr);
+
+// Whether path names a regular file itself, not through a link.
+bool isPlainRegularFile(const std::string& path);
+
+// Writes a file so that it ends up holding either the whole new content or, after any failure
+// (a full disk, a crash, a kill), exactly what it held before. The content goes to a temporary
+// file in the same folder, which is flushed to disk and then renamed over the old file; a link at
+// the path is replaced, never written through. The temporary file has no name while it is written
+// where the system offers that; otherwise it is named after the file, and a writer that is killed
+// leaves it behind until the next writer into the same folder removes it.
+class FileWriter
+{
+  public:
+    // What becomes of an existing path that is a character device or a pipe (/dev/null,
+    // /dev/stdout): written in place, as a command-line tool's user expects, or refused, for files
+    // that must be real files. Folders, sockets and block devices are always refused.
+    enum class Devices { WriteInPlace, Refuse };
+
+    explicit FileWriter(Devices devices = Devices::Refuse);
+    ~FileWriter(); // an unfinished write is abandoned: the old file stays, the temporary goes
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    [[nodiscard]] bool open(const std::string& path);
+    [[nodiscard]] bool write(const char* data, std::size_t size);
+    // Flushes the content to disk and puts it in place. False if anything failed since open.
+    [[nodiscard]] bool commit();
+
+    Failure failure() const { return why; }
+
+  private:
+    bool fail(Failure f);
+    void abandon();
+
+    Devices devices;
+    std::string target;
+    std::string temporary; // its name, once it has one
+    int fd = -1;
+    bool inPlace = false;
+    bool unnamed = false;
+    Failure why = Failure::None;
+};
+
+// Writes content to path with a FileWriter. False (and why) when the file could not be replaced;
+// the old file is then as it was.
+bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why = nullptr,
+                 FileWriter::Devices devices = FileWriter::Devices::Refuse);
+
+// Removes the temporary files that writers of these programs left in the folder of path when they
+// were killed, leaving those that a running writer holds. FileWriter::open does this itself.
+void sweepStaleTemporaryFiles(const std::string& path);
+
+// Whether a file name is one of the temporary names FileWriter gives.
+bool isTemporaryName(const std::string& name);
+
+// Writes bytes to the standard output as they are (no line-end translation).
+bool writeStandardOutput(const char* data, std::size_t size, Failure* why = nullptr);
+
+} // namespace platform

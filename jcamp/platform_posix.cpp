@@ -1,0 +1,389 @@
+// The platform unit on POSIX systems (Linux, the BSDs, macOS).
+
+#include "jcamp/platform.h"
+
+#include <atomic>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+namespace
+{
+
+Failure failureOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return Failure::DiskFull;
+    case EACCES:
+    case EPERM:
+        return Failure::AccessDenied;
+    case EROFS:
+        return Failure::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+        return Failure::NotFound;
+    case EISDIR:
+        return Failure::IsFolder;
+    case ENXIO:
+    case EPIPE:
+        return Failure::NoReader;
+    case EBUSY:
+    case ETXTBSY:
+        return Failure::InUse;
+    case EIO:
+        return Failure::InputOutput;
+    default:
+        return Failure::Other;
+    }
+}
+
+// The folder part of a path, with its final "/" ("" for a bare name), and the name after it.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".NAME.tmpPID-N-A" beside NAME: hidden, and recognisable by isTemporaryName.
+std::string temporaryNameFor(const std::string& path, unsigned attempt)
+{
+    static std::atomic<unsigned> counter{0};
+    return folderOf(path) + "." + nameOf(path) + ".tmp" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + "-" + std::to_string(attempt);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size, int& error)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// A rename is on disk once the folder's entry is.
+void syncFolder(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+#ifdef O_TMPFILE
+// An unnamed file is given its name through /proc; without /proc, named temporaries are used.
+bool canNameUnnamedFiles()
+{
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+#endif
+
+} // namespace
+
+const char* failureText(Failure failure)
+{
+    switch (failure) {
+    case Failure::None:
+        return "aucune erreur";
+    case Failure::DiskFull:
+        return "disque plein";
+    case Failure::AccessDenied:
+        return "accès refusé";
+    case Failure::ReadOnly:
+        return "disque en lecture seule";
+    case Failure::NotFound:
+        return "fichier ou dossier introuvable";
+    case Failure::IsFolder:
+        return "c'est un dossier";
+    case Failure::NotAFile:
+        return "ce n'est pas un fichier ordinaire";
+    case Failure::NoReader:
+        return "aucun programme ne lit ce tube";
+    case Failure::InUse:
+        return "fichier utilisé par un autre programme";
+    case Failure::InputOutput:
+        return "erreur de lecture ou d'écriture du disque";
+    case Failure::Other:
+        break;
+    }
+    return "erreur du système";
+}
+
+bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (why)
+            *why = failureOf(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            out.clear();
+            if (why)
+                *why = failureOf(error);
+            return false;
+        }
+        if (got == 0)
+            break;
+        out.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool isPlainRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isTemporaryName(const std::string& name)
+{
+    // ".NAME.tmpPID-N-A": three runs of digits joined by "-" after ".tmp".
+    std::size_t end = name.size();
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t digitsEnd = end;
+        while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
+            --end;
+        if (end == digitsEnd)
+            return false;
+        if (run < 2) {
+            if (end == 0 || name[end - 1] != '-')
+                return false;
+            --end;
+        }
+    }
+    return end >= 6 && name[0] == '.' && name.compare(end - 4, 4, ".tmp") == 0;
+}
+
+void sweepStaleTemporaryFiles(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name))
+            continue;
+        const std::string file = folder + name;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        // A running writer holds a lock on its temporary file; a killed one held it no longer.
+        // The name is looked at again under the lock: it must still be the file that was locked.
+        struct stat locked, named;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
+            ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == locked.st_dev &&
+            named.st_ino == locked.st_ino)
+            (void)::unlink(file.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+FileWriter::FileWriter(Devices devices) : devices(devices) {}
+
+FileWriter::~FileWriter()
+{
+    abandon();
+}
+
+bool FileWriter::fail(Failure f)
+{
+    if (why == Failure::None)
+        why = f;
+    abandon();
+    return false;
+}
+
+void FileWriter::abandon()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    if (!temporary.empty())
+        (void)::unlink(temporary.c_str());
+    temporary.clear();
+}
+
+bool FileWriter::open(const std::string& path)
+{
+    abandon();
+    target = path;
+    inPlace = unnamed = false;
+    why = Failure::None;
+    sweepStaleTemporaryFiles(path);
+
+    mode_t keptMode = 0;
+    bool keepMode = false;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+        struct stat pointed = st;
+        const bool link = S_ISLNK(st.st_mode);
+        // A link is replaced like a missing file, unless it leads to a device or pipe to write to.
+        if (link && ::stat(path.c_str(), &pointed) != 0)
+            pointed = st;
+        if (S_ISCHR(pointed.st_mode) || S_ISFIFO(pointed.st_mode)) {
+            if (devices == Devices::Refuse && !link)
+                return fail(Failure::NotAFile);
+            if (devices == Devices::WriteInPlace) {
+                // Without a reader, a pipe refuses at once rather than leaving the writer waiting.
+                fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+                if (fd < 0)
+                    return fail(failureOf(errno));
+                const int flags = ::fcntl(fd, F_GETFL);
+                if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+                    return fail(failureOf(errno));
+                inPlace = true;
+                return true;
+            }
+        } else if (!link && S_ISDIR(st.st_mode)) {
+            return fail(Failure::IsFolder);
+        } else if (!link && !S_ISREG(st.st_mode)) {
+            return fail(Failure::NotAFile);
+        } else if (!link) {
+            keptMode = st.st_mode & 07777; // the new file keeps the old one's permissions
+            keepMode = true;
+        }
+    } else if (errno != ENOENT) {
+        return fail(failureOf(errno));
+    }
+
+#ifdef O_TMPFILE
+    if (canNameUnnamedFiles()) {
+        const std::string folder = folderOf(path);
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            unnamed = true;
+            (void)::flock(fd, LOCK_EX); // for the moment it is named, just before the rename
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return fail(failureOf(errno));
+        }
+    }
+#endif
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        const std::string name = temporaryNameFor(path, attempt);
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return fail(failureOf(errno));
+        temporary = name;
+        // Locked before anything is written. A sweep may have taken it between its creation and
+        // the lock: then it is gone, and another name is tried.
+        struct stat own;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+            temporary.clear();
+        }
+    }
+    if (fd < 0)
+        return fail(Failure::Other);
+    if (keepMode && ::fchmod(fd, keptMode) != 0)
+        return fail(failureOf(errno));
+    return true;
+}
+
+bool FileWriter::write(const char* data, std::size_t size)
+{
+    if (fd < 0 || why != Failure::None)
+        return false;
+    int error = 0;
+    if (!writeAll(fd, data, size, error))
+        return fail(failureOf(error));
+    return true;
+}
+
+bool FileWriter::commit()
+{
+    if (fd < 0 || why != Failure::None)
+        return fail(why == Failure::None ? Failure::Other : why);
+    if (inPlace) {
+        const int result = ::close(fd);
+        fd = -1;
+        return result == 0 || fail(failureOf(errno));
+    }
+    // Only content that is on the disk may replace the old file.
+    if (::fsync(fd) != 0)
+        return fail(failureOf(errno));
+#ifdef O_TMPFILE
+    for (unsigned attempt = 0; unnamed && temporary.empty() && attempt < 100; ++attempt) {
+        const std::string name = temporaryNameFor(target, attempt);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            temporary = name;
+        else if (errno != EEXIST)
+            return fail(failureOf(errno));
+    }
+#endif
+    if (temporary.empty())
+        return fail(Failure::Other);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        return fail(failureOf(errno));
+    temporary.clear();
+    ::close(fd); // the content is on disk already; only the lock goes with it
+    fd = -1;
+    syncFolder(target);
+    return true;
+}
+
+bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
+{
+    int error = 0;
+    if (writeAll(STDOUT_FILENO, data, size, error))
+        return true;
+    if (why)
+        *why = failureOf(error);
+    return false;
+}
+
+bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why,
+                 FileWriter::Devices devices)
+{
+    FileWriter writer(devices);
+    const bool ok = writer.open(path) && writer.write(data, size) && writer.commit();
+    if (!ok && why)
+        *why = writer.failure();
+    return ok;
+}
+
+} // namespace platform
