@@ -4,6 +4,7 @@
 #include "check.h"
 #include "jcamp/asciiexport.h"
 #include "jcamp/platform.h"
+#include "smalldisk.h"
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -45,44 +45,10 @@ mode_t typeOf(const std::string& path)
     return st.st_mode & S_IFMT;
 }
 
-// A tmpfs of the given size mounted on a fresh folder, for as long as the object lives. Mounting
-// needs root; without it the object is not valid and the caller says what it skips.
-class SmallDisk
+std::string file(const SmallDisk& disk, const std::string& name)
 {
-  public:
-    explicit SmallDisk(const std::string& size)
-    {
-        path_ = scratch.file("disk");
-        ::mkdir(path_.c_str(), 0755);
-        mounted =
-            ::geteuid() == 0 && ::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool valid() const { return mounted; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string path() const { return path_; }
-    // Fills what is left of the disk.
-    void fill() const
-    {
-        const std::string filler = file("filler");
-        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        while (::write(fd, block.data(), 1) > 0) {
-        }
-        ::close(fd);
-    }
-
-  private:
-    ScratchDir scratch;
-    std::string path_;
-    bool mounted = false;
-};
+    return disk.path() + "/" + name;
+}
 
 std::string spectrumOf(std::size_t points)
 {
@@ -205,12 +171,13 @@ TEST_CASE(aFailureToCreateTheTemporaryFileSaysWhy)
 
 TEST_CASE(aFullDiskLeavesTheOldFileWhole)
 {
-    SmallDisk disk("256k");
+    ScratchDir dir;
+    SmallDisk disk(dir.file("disk"), "256k");
     if (!disk.valid()) {
         std::printf("aFullDiskLeavesTheOldFileWhole: skipped, mounting a small disk needs root\n");
         return;
     }
-    const std::string path = disk.file("20.TXT");
+    const std::string path = file(disk, "20.TXT");
     CHECK(replace(path, "the good spectrum\n"));
     disk.fill();
     // Small enough for a write buffer: the failure shows only when the content goes to disk.
@@ -223,8 +190,8 @@ TEST_CASE(aFullDiskLeavesTheOldFileWhole)
     CHECK(temporaryFiles(disk.path()).empty());
 
     // The whole conversion: status 3, the reason, and the old text file as it was.
-    ::unlink(disk.file("filler").c_str());
-    const std::string jdx = disk.file("20.JDX");
+    disk.empty();
+    const std::string jdx = file(disk, "20.JDX");
     writeFile(jdx, spectrumOf(20000));
     disk.fill();
     JcampConversionDetails details;

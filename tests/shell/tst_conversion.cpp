@@ -3,13 +3,12 @@
 #include "dataset/loader.h"
 #include "jcamp/convertall.h"
 #include "shell/velmont.h"
+#include "smalldisk.h"
 #include "workdir.h"
 
 #include <QtTest>
 #include <memory>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(SpectrumId)
 
@@ -208,22 +207,12 @@ class ConversionTest : public QObject
     // On a full disk the window says so, for each spectrum, and the old text files stay.
     void windowSaysTheDiskIsFull()
     {
-        if (::geteuid() != 0)
+        SmallDisk disk("data", "256k");
+        if (!disk.valid())
             QSKIP("mounting a small full disk needs root");
-        QVERIFY(QDir().mkdir("data"));
-        QVERIFY(::mount("tmpfs", "data", "tmpfs", 0, "size=256k") == 0);
-        struct Unmount {
-            ~Unmount() { ::umount2("data", MNT_DETACH); }
-        } unmount;
         writeAllJcamp();
         WorkDir::write("data/20.TXT", "4400;0.75\n");
-        QFile filler("data/filler");
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) > 0) {
-        }
-        while (filler.write(block.left(1)) > 0) {
-        }
+        disk.fill();
         VelMont window;
         const QString console = window.ui.textBrowser_2->toPlainText();
         for (const ConversionStep& step : conversionSteps())
