@@ -4,7 +4,6 @@
 // two-column text export. Plain C++17 without any user-interface dependency; a conversion keeps all
 // its state in its JcampFile, so conversions may run on several threads at once.
 
-#include "jcamp/hugepages.h"
 #include "jcamp/platform.h"
 
 #include <cstddef>
@@ -52,7 +51,7 @@ class JcampLines
     // Line i, or an empty text beyond the last line.
     std::string_view text(std::size_t i) const
     {
-        return i < spans.size() ? std::string_view(buffer.get() + spans[i].begin, spans[i].length)
+        return i < spans.size() ? std::string_view(buffer.data() + spans[i].begin, spans[i].length)
                                 : std::string_view();
     }
 
@@ -62,9 +61,8 @@ class JcampLines
         std::size_t length;
     };
     void split();
-    jcampmem::Bytes buffer;
-    std::size_t bufferSize = 0;
-    std::vector<Span, jcampmem::LargeAllocator<Span>> spans;
+    std::string buffer;
+    std::vector<Span> spans;
 };
 
 // One labelled data record: its lines run from firstLine for lineCount lines (at least 1). The
@@ -195,11 +193,16 @@ class JcampHeader
     // An ASDF token with its first character replaced by the digit it stands for ("A23" -> "123",
     // "j5" -> "-15", "T" -> "2", "?" -> "0"); other first characters are dropped.
     static std::string expandToken(std::string_view token);
+    // The same into out, whose room is kept from one token to the next.
+    static void expandToken(std::string_view token, std::string& out);
     // Decodes one data line: its abscissa into *abscissa (when the line is not empty; with a null
     // abscissa it is only passed over), its values appended to values but never beyond limit
     // entries in all, the kind of its last value-giving token. Returns the number of values appended.
     static std::size_t decodeLine(std::string_view text, double* abscissa, std::vector<double>& values,
                                   JcampValueKind& kind, std::size_t limit = static_cast<std::size_t>(-1));
+
+  private:
+    JcampStatus decodeValues(const JcampRecord& record, const JcampLines& lines);
 };
 
 // Data-type code of a DATATYPE text (compared after upper-casing): 1 LINK, 2 to 15 the spectrum and

@@ -1,9 +1,13 @@
 #pragma once
 
-// Locale-independent number reading shared by the header readers and the XYDATA decoder.
+// Numbers as the programs' files write them, whatever the process locale: "." is the decimal point
+// and the output is printf's "%g" in the "C" locale. Shared by the reader, the loader of the text
+// files and the calibration.
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace jcampnum
 {
@@ -26,52 +30,53 @@ inline const char* skipSpaces(const char* p, const char* end)
     return p;
 }
 
-// Adds a decimal digit to a magnitude, sticking at the largest value instead of overflowing.
-inline void addDigit(std::uint64_t& m, char c)
+// Integers of the data lines are exact and stick at the limits of 64 bits instead of overflowing.
+inline void addDigit(std::uint64_t& magnitude, char digit)
 {
     constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-    const unsigned d = static_cast<unsigned>(c - '0');
-    if (m > max / 10 || (m == max / 10 && d > max % 10))
-        m = max;
-    else
-        m = m * 10 + d;
+    const auto d = static_cast<unsigned>(digit - '0');
+    magnitude = magnitude > (max - d) / 10 ? max : magnitude * 10 + d;
 }
 
-// A magnitude with a sign as a 64-bit integer, saturated at the type's limits.
-inline std::int64_t signedValue(std::uint64_t m, bool negative)
+inline std::int64_t signedValue(std::uint64_t magnitude, bool negative)
 {
-    constexpr std::uint64_t maxPos = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (negative)
-        return m > maxPos ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(m);
-    return m > maxPos ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(m);
+        return magnitude > limit ? std::numeric_limits<std::int64_t>::min()
+                                 : -static_cast<std::int64_t>(magnitude);
+    return magnitude > limit ? std::numeric_limits<std::int64_t>::max()
+                             : static_cast<std::int64_t>(magnitude);
 }
 
 inline std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
 {
-    std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return r;
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    if (b > 0 && a > max - b)
+        return max;
+    if (b < 0 && a < min - b)
+        return min;
+    return a + b;
 }
 
 // Reads a floating-point number in stream form at p ([sign] digits [. digits] [e [sign] digits], at
 // least one digit in the mantissa) into out; returns its end, or p (out untouched) when there is none.
+// Beyond the range of double, a number is infinite, below it zero.
 const char* parseStreamNumber(const char* p, const char* end, double& out);
 
-// Converts a number already delimited by a scanner ([sign] mantissa [exponent]); magnitudes beyond
-// the double range give infinity, below it zero.
-double toDouble(const char* begin, const char* end);
+// The whole text as one such number, blanks around it allowed. False for anything else.
+bool parseNumber(std::string_view text, double& out);
 
 // A double narrowed to float, infinity where it lies beyond the float range.
 float toFloat(double v);
 
-// The room formatGeneral6 needs at out: the longest text is 13 characters ("-2.22507e-308"), and
-// it may write scratch bytes past the end it returns.
-constexpr int General6MaxLength = 32;
+// The room formatGeneral6 needs at out, a little more than the longest text ("-1.23457e-308").
+constexpr int General6MaxLength = 24;
 
-// Writes v at out as printf's "%g" does in the classic locale (six significant digits, trailing
-// zeros dropped, exponent form below 1e-4 and from 1e6 on, at least two exponent digits), exactly
-// like std::to_chars with std::chars_format::general and precision 6, only faster. Returns the end.
+// Writes v at out as printf's "%g" does in the "C" locale (six significant digits, trailing zeros
+// dropped, exponent form below 1e-4 and from 1e6 on, at least two exponent digits) and returns
+// the end.
 char* formatGeneral6(char* out, double v);
+std::string formatGeneral6(double v);
 
 } // namespace jcampnum

@@ -144,12 +144,17 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
             *why = failureOf(errno);
         return false;
     }
+    // Read straight into the text, sized from the file and grown when it is not a regular file or
+    // grows meanwhile.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[1 << 16];
+    std::size_t size = 0;
+    out.resize(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+                   ? static_cast<std::size_t>(st.st_size) + 1
+                   : std::size_t(1) << 16);
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (size == out.size())
+            out.resize(2 * out.size());
+        const ssize_t got = ::read(fd, &out[size], out.size() - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -162,8 +167,9 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
         }
         if (got == 0)
             break;
-        out.append(chunk, static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
+    out.resize(size);
     ::close(fd);
     return true;
 }

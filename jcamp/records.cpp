@@ -1,22 +1,8 @@
+#include "jcamp/guarded.h"
 #include "jcamp/jcamp.h"
-
-#include <new>
-#include <stdexcept>
 
 namespace
 {
-
-// Runs a stage, turning an exhausted allocation into its status code.
-template <typename F> JcampStatus guarded(F&& stage)
-{
-    try {
-        return stage();
-    } catch (const std::bad_alloc&) {
-        return JCAMP_NO_MEMORY;
-    } catch (const std::length_error&) {
-        return JCAMP_NO_MEMORY;
-    }
-}
 
 bool beginsWithHashes(std::string_view line)
 {

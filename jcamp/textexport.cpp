@@ -1,4 +1,5 @@
 #include "jcamp/asciiexport.h"
+#include "jcamp/guarded.h"
 #include "jcamp/jcamp.h"
 #include "jcamp/numbers.h"
 #include "jcamp/platform.h"
@@ -11,9 +12,11 @@
 namespace
 {
 
-// The text of the headers: one line per point of the first block, the abscissa from that block's
-// header, then each block's ordinate (0 where a block has none).
-std::string formatText(const std::vector<JcampHeader>& headers, const std::string& separator)
+// Formats the text of the headers, one line per point of the first block (the abscissa from that
+// block's header, then each block's ordinate, 0 where a block has none), and hands it to
+// put(data, size) in pieces of about 64 KiB. Returns false as soon as put does.
+template <typename Put>
+bool formatText(const std::vector<JcampHeader>& headers, const std::string& separator, Put&& put)
 {
     const JcampHeader& h0 = headers[0];
     const std::size_t n = h0.nPoints;
@@ -21,35 +24,85 @@ std::string formatText(const std::vector<JcampHeader>& headers, const std::strin
     const double span = h0.lastX - h0.firstX;
     const double steps = n > 1 ? static_cast<double>(n - 1) : 1.0;
 
-    // Each line is formatted into a buffer that holds the longest one, then appended.
-    std::vector<char> line((jcampnum::General6MaxLength + separator.size()) * (headers.size() + 1) + 1);
-    std::string text;
-    text.reserve(n * 16 * (headers.size() + 1));
+    // A one-character separator, the usual case, is written as a character.
+    const bool oneCharacter = separator.size() == 1;
+    const char separatorChar = oneCharacter ? separator[0] : '\0';
+    const std::size_t lineMax = (jcampnum::General6MaxLength + separator.size()) * (headers.size() + 1) + 1;
+    std::vector<char> piece(std::max<std::size_t>(std::size_t(1) << 16, 2 * lineMax));
+    char* const begin = piece.data();
+    char* p = begin;
     for (std::size_t i = 0; i < n; ++i) {
-        char* p = line.data();
+        if (static_cast<std::size_t>(p - begin) + lineMax > piece.size()) {
+            if (!put(begin, static_cast<std::size_t>(p - begin)))
+                return false;
+            p = begin;
+        }
         const double x = n == 1 ? firstX : firstX + static_cast<double>(i) * span / steps;
         p = jcampnum::formatGeneral6(p, x);
         for (const JcampHeader& h : headers) {
-            p = std::copy(separator.begin(), separator.end(), p);
+            if (oneCharacter)
+                *p++ = separatorChar;
+            else
+                p = std::copy(separator.begin(), separator.end(), p);
             const double y = i < h.ordinates.size() && i < h.nPoints ? h.ordinates[i] : 0.0;
             p = jcampnum::formatGeneral6(p, y);
         }
         *p++ = '\n';
-        text.append(line.data(), static_cast<std::size_t>(p - line.data()));
     }
-    return text;
+    return p == begin || put(begin, static_cast<std::size_t>(p - begin));
 }
 
-template <typename F> JcampStatus guardedMemory(F&& stage)
+// Where the text of writeText goes. An existing text file is read whole and the new text compared
+// with it as it comes; only from the first difference on is a replacement written (the equal
+// beginning first), so that a file that already holds the text is left untouched.
+class TextFile
 {
-    try {
-        return stage();
-    } catch (const std::bad_alloc&) {
-        return JCAMP_NO_MEMORY;
-    } catch (const std::length_error&) {
-        return JCAMP_NO_MEMORY;
+  public:
+    TextFile(const std::string& path, platform::FileWriter::Devices devices) : path(path), writer(devices)
+    {
+        comparing = platform::isPlainRegularFile(path) && platform::readWholeFile(path, old);
     }
-}
+
+    bool put(const char* data, std::size_t size)
+    {
+        if (comparing && old.compare(matched, size, data, size) == 0 && matched + size <= old.size()) {
+            matched += size;
+            return true;
+        }
+        return startWriting() && writer.write(data, size);
+    }
+
+    // JCAMP_OK once the text is in place (or was already); otherwise why says why.
+    JcampStatus finish(platform::Failure* why)
+    {
+        if (comparing && matched == old.size())
+            return JCAMP_OK;
+        if (startWriting() && writer.commit())
+            return JCAMP_OK;
+        if (why)
+            *why = writer.failure();
+        return JCAMP_CANNOT_OPEN_OUTPUT;
+    }
+
+  private:
+    bool startWriting()
+    {
+        if (writing)
+            return true;
+        writing = true;
+        const bool ok = writer.open(path) && writer.write(old.data(), comparing ? matched : 0);
+        comparing = false;
+        old = std::string();
+        return ok;
+    }
+
+    const std::string& path;
+    platform::FileWriter writer;
+    std::string old;
+    bool comparing = false;
+    bool writing = false;
+    std::size_t matched = 0;
+};
 
 } // namespace
 
@@ -57,9 +110,11 @@ JcampStatus JcampFile::writeTextToStandardOutput(const std::string& separator) c
 {
     if (!headersRead || headers.empty())
         return JCAMP_NOT_READY;
-    return guardedMemory([&] {
-        const std::string text = formatText(headers, separator);
-        return platform::writeStandardOutput(text.data(), text.size()) ? JCAMP_OK : JCAMP_CANNOT_OPEN_OUTPUT;
+    return guarded([&] {
+        const bool ok = formatText(headers, separator, [](const char* data, std::size_t size) {
+            return platform::writeStandardOutput(data, size);
+        });
+        return ok ? JCAMP_OK : JCAMP_CANNOT_OPEN_OUTPUT;
     });
 }
 
@@ -68,27 +123,18 @@ JcampStatus JcampFile::writeText(const std::string& path, const std::string& sep
 {
     if (!headersRead || headers.empty())
         return JCAMP_NOT_READY;
-    return guardedMemory([&] {
-        const std::string text = formatText(headers, separator);
-        // A text file that already holds exactly the new text is left as it is: rewriting it would
-        // change nothing but its date, and each replacement costs a flush to disk.
-        std::string old;
-        if (platform::isPlainRegularFile(path) && platform::readWholeFile(path, old) && old == text)
-            return JCAMP_OK;
-        old = std::string();
-        platform::Failure failure = platform::Failure::None;
-        if (platform::replaceFile(path, text.data(), text.size(), &failure, devices))
-            return JCAMP_OK;
-        if (why)
-            *why = failure;
-        return JCAMP_CANNOT_OPEN_OUTPUT;
+    return guarded([&] {
+        TextFile file(path, devices);
+        formatText(headers, separator,
+                   [&file](const char* data, std::size_t size) { return file.put(data, size); });
+        return file.finish(why);
     });
 }
 
 JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath, const std::string& separator,
                          JcampConversionDetails* details, platform::FileWriter::Devices devices)
 {
-    return guardedMemory([&] {
+    return guarded([&] {
         JcampFile file;
         JcampStatus st = file.decode(jdxPath);
         if (st == JCAMP_OK && details)
