@@ -248,6 +248,9 @@ class JcampFile
     std::vector<JcampYCheck> yCheckMismatches() const;
 
   private:
+    enum class Stage { Records, Blocks, Headers };
+    // Drops what the given stage and those after it built.
+    void discardFrom(Stage stage);
     JcampStatus finishLoad();
     bool headersRead = false;
 };

@@ -91,15 +91,26 @@ JcampStatus JcampFile::finishLoad()
     return JCAMP_OK;
 }
 
+void JcampFile::discardFrom(Stage stage)
+{
+    // What a stage builds refers to what the stages before it built: it goes with them.
+    headersRead = false;
+    headers.clear();
+    dataBlockCount = 0;
+    if (stage <= Stage::Blocks) {
+        blocks.clear();
+        blockCount = 0;
+    }
+    if (stage <= Stage::Records) {
+        records.clear();
+        recordCount = 0;
+    }
+}
+
 JcampStatus JcampFile::load(const std::string& path)
 {
     return guarded([&] {
-        // Everything built from earlier lines refers to them: it goes with them.
-        headers.clear();
-        blocks.clear();
-        records.clear();
-        recordCount = blockCount = dataBlockCount = 0;
-        headersRead = false;
+        discardFrom(Stage::Records);
         lines = std::make_unique<JcampLines>();
         const JcampStatus st = lines->read(path);
         if (st != JCAMP_OK)
@@ -111,11 +122,7 @@ JcampStatus JcampFile::load(const std::string& path)
 JcampStatus JcampFile::loadText(std::string text)
 {
     return guarded([&] {
-        headers.clear();
-        blocks.clear();
-        records.clear();
-        recordCount = blockCount = dataBlockCount = 0;
-        headersRead = false;
+        discardFrom(Stage::Records);
         lines = std::make_unique<JcampLines>();
         lines->assign(std::move(text));
         return finishLoad();
@@ -127,11 +134,7 @@ JcampStatus JcampFile::buildRecords()
     if (!lines)
         return JCAMP_NOT_READY;
     return guarded([&] {
-        headers.clear();
-        blocks.clear();
-        records.clear();
-        recordCount = blockCount = dataBlockCount = 0;
-        headersRead = false;
+        discardFrom(Stage::Records);
 
         const std::size_t count = lines->count();
         std::size_t starts = 0;
@@ -183,10 +186,7 @@ JcampStatus JcampFile::buildBlocks()
     if (records.empty())
         return JCAMP_NOT_READY;
     return guarded([&] {
-        headers.clear();
-        blocks.clear();
-        dataBlockCount = 0;
-        headersRead = false;
+        discardFrom(Stage::Blocks);
 
         std::size_t titles = 0;
         for (const JcampRecord& r : records)
@@ -231,8 +231,7 @@ JcampStatus JcampFile::readHeaders()
     if (blocks.empty())
         return JCAMP_NOT_READY;
     return guarded([&] {
-        headers.clear();
-        headersRead = false;
+        discardFrom(Stage::Headers);
         std::size_t dataBlocks = 0;
         for (const JcampBlock& b : blocks)
             if (b.dataType > 1)

@@ -5,6 +5,7 @@
 
 #include "jcamp/asciiexport.h"
 #include "jcamp/jcamp.h"
+#include "util.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,12 +25,6 @@ void removeScratch()
     for (const char* name : {"/in.jdx", "/out.txt"})
         ::unlink((scratch + name).c_str());
     ::rmdir(scratch.c_str());
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void writeAll(const std::string& path, const char* data, std::size_t size)
@@ -59,17 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int st = AsciiExport(in.c_str(), out.c_str(), ";");
 
     JcampFile f;
-    JcampStatus mem = f.loadText(std::string(bytes, size));
-    if (mem == JCAMP_OK)
-        mem = f.buildRecords();
-    if (mem == JCAMP_OK)
-        mem = f.buildBlocks();
-    if (mem == JCAMP_OK)
-        mem = f.readHeaders();
+    const JcampStatus mem = testutil::decodeText(f, std::string(bytes, size));
     if (mem != JCAMP_OK ? st != mem : st != JCAMP_OK)
         std::abort();
 
-    const std::string text = readAll(out);
+    const std::string text = testutil::readFile(out);
     if (st != JCAMP_OK) {
         if (text != old)
             std::abort();
