@@ -7,8 +7,14 @@
 extern "C" {
 #endif
 
-__attribute__((visibility("default"))) int AsciiExport(const char* jdxPath, const char* txtPath,
-                                                       const char* separator);
+// Exported by the program under its plain name: a DLL export on Windows, default visibility elsewhere.
+#ifdef _WIN32
+#define KORVAL_EXPORT __declspec(dllexport)
+#else
+#define KORVAL_EXPORT __attribute__((visibility("default")))
+#endif
+
+KORVAL_EXPORT int AsciiExport(const char* jdxPath, const char* txtPath, const char* separator);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 // Paths are narrow strings: the system's own bytes on POSIX systems, UTF-8 on Windows.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform
@@ -70,7 +71,7 @@ class FileWriter
     Devices devices;
     std::string target;
     std::string temporary; // its name, once it has one
-    int fd = -1;
+    std::intptr_t fd = -1; // a file descriptor, or a Windows handle
     bool inPlace = false;
     bool unnamed = false;
     Failure why = Failure::None;
@@ -90,5 +91,11 @@ bool isTemporaryName(const std::string& name);
 
 // Writes bytes to the standard output as they are (no line-end translation).
 bool writeStandardOutput(const char* data, std::size_t size, Failure* why = nullptr);
+
+// A command-line argument of a wide-character entry point (Windows) in UTF-8.
+std::string utf8FromWide(const wchar_t* text);
+// Lets the console show the UTF-8 text the tools print (Windows consoles start with another code
+// page); nothing to do elsewhere.
+void showUtf8OnConsole();
 
 } // namespace platform

@@ -90,8 +90,8 @@ void syncFolder(const std::string& path)
     const std::string folder = folderOf(path);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
+        (void)::fsync(static_cast<int>(fd));
+        ::close(static_cast<int>(fd));
     }
 }
 
@@ -148,7 +148,7 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
     // grows meanwhile.
     struct stat st;
     std::size_t size = 0;
-    out.resize(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+    out.resize(::fstat(static_cast<int>(fd), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
                    ? static_cast<std::size_t>(st.st_size) + 1
                    : std::size_t(1) << 16);
     for (;;) {
@@ -159,7 +159,7 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
             continue;
         if (got < 0) {
             const int error = errno;
-            ::close(fd);
+            ::close(static_cast<int>(fd));
             out.clear();
             if (why)
                 *why = failureOf(error);
@@ -170,7 +170,7 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
         size += static_cast<std::size_t>(got);
     }
     out.resize(size);
-    ::close(fd);
+    ::close(static_cast<int>(fd));
     return true;
 }
 
@@ -216,14 +216,25 @@ void sweepStaleTemporaryFiles(const std::string& path)
         // A running writer holds a lock on its temporary file; a killed one held it no longer.
         // The name is looked at again under the lock: it must still be the file that was locked.
         struct stat locked, named;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
-            ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == locked.st_dev &&
-            named.st_ino == locked.st_ino)
+        if (::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstat(static_cast<int>(fd), &locked) == 0 && ::lstat(file.c_str(), &named) == 0 &&
+            S_ISREG(named.st_mode) && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
             (void)::unlink(file.c_str());
-        ::close(fd);
+        ::close(static_cast<int>(fd));
     }
     ::closedir(dir);
 }
+
+std::string utf8FromWide(const wchar_t* text)
+{
+    // Only Windows has wide-character entry points; a plain conversion of ASCII suffices here.
+    std::string out;
+    for (; *text; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+void showUtf8OnConsole() {}
 
 FileWriter::FileWriter(Devices devices) : devices(devices) {}
 
@@ -243,7 +254,7 @@ bool FileWriter::fail(Failure f)
 void FileWriter::abandon()
 {
     if (fd >= 0)
-        ::close(fd);
+        ::close(static_cast<int>(fd));
     fd = -1;
     if (!temporary.empty())
         (void)::unlink(temporary.c_str());
@@ -275,8 +286,8 @@ bool FileWriter::open(const std::string& path)
                 fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
                 if (fd < 0)
                     return fail(failureOf(errno));
-                const int flags = ::fcntl(fd, F_GETFL);
-                if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+                const int flags = ::fcntl(static_cast<int>(fd), F_GETFL);
+                if (flags < 0 || ::fcntl(static_cast<int>(fd), F_SETFL, flags & ~O_NONBLOCK) != 0)
                     return fail(failureOf(errno));
                 inPlace = true;
                 return true;
@@ -299,7 +310,8 @@ bool FileWriter::open(const std::string& path)
         fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             unnamed = true;
-            (void)::flock(fd, LOCK_EX); // for the moment it is named, just before the rename
+            (void)::flock(static_cast<int>(fd),
+                          LOCK_EX); // for the moment it is named, just before the rename
         } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             return fail(failureOf(errno));
         }
@@ -316,15 +328,16 @@ bool FileWriter::open(const std::string& path)
         // Locked before anything is written. A sweep may have taken it between its creation and
         // the lock: then it is gone, and another name is tried.
         struct stat own;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
-            ::close(fd);
+        if (::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) != 0 ||
+            ::fstat(static_cast<int>(fd), &own) != 0 || own.st_nlink == 0) {
+            ::close(static_cast<int>(fd));
             fd = -1;
             temporary.clear();
         }
     }
     if (fd < 0)
         return fail(Failure::Other);
-    if (keepMode && ::fchmod(fd, keptMode) != 0)
+    if (keepMode && ::fchmod(static_cast<int>(fd), keptMode) != 0)
         return fail(failureOf(errno));
     return true;
 }
@@ -334,7 +347,7 @@ bool FileWriter::write(const char* data, std::size_t size)
     if (fd < 0 || why != Failure::None)
         return false;
     int error = 0;
-    if (!writeAll(fd, data, size, error))
+    if (!writeAll(static_cast<int>(fd), data, size, error))
         return fail(failureOf(error));
     return true;
 }
@@ -344,12 +357,12 @@ bool FileWriter::commit()
     if (fd < 0 || why != Failure::None)
         return fail(why == Failure::None ? Failure::Other : why);
     if (inPlace) {
-        const int result = ::close(fd);
+        const int result = ::close(static_cast<int>(fd));
         fd = -1;
         return result == 0 || fail(failureOf(errno));
     }
     // Only content that is on the disk may replace the old file.
-    if (::fsync(fd) != 0)
+    if (::fsync(static_cast<int>(fd)) != 0)
         return fail(failureOf(errno));
 #ifdef O_TMPFILE
     for (unsigned attempt = 0; unnamed && temporary.empty() && attempt < 100; ++attempt) {
@@ -366,7 +379,7 @@ bool FileWriter::commit()
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         return fail(failureOf(errno));
     temporary.clear();
-    ::close(fd); // the content is on disk already; only the lock goes with it
+    ::close(static_cast<int>(fd)); // the content is on disk already; only the lock goes with it
     fd = -1;
     syncFolder(target);
     return true;

@@ -143,7 +143,7 @@ class LineReader
     JcampValueKind lastKind() const { return kind; }
 
   private:
-    int classOf() const { return p == end ? End : Classes[static_cast<unsigned char>(*p)]; }
+    int classOf() const { return p == end ? int(End) : int(Classes[static_cast<unsigned char>(*p)]); }
     bool full() const { return values.size() >= limit; }
     // A point directly followed by a digit begins a plain number (".5"); other points separate.
     bool pointBeginsNumber() const { return *p == '.' && p + 1 != end && isDigit(p[1]); }

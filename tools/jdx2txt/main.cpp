@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -36,18 +37,16 @@ std::string shortest(double v)
     return buf;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(const std::vector<std::string>& args)
 {
-    if (argc < 3 || argc > 4) {
+    if (args.size() < 3 || args.size() > 4) {
         std::fprintf(stderr, "usage : jdx2txt ENTREE.JDX SORTIE.TXT [SEPARATEUR]  (SORTIE \"-\" : sortie "
                              "standard, séparateur \";\" par défaut)\n");
         return 64;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
-    const std::string separator = argc == 4 ? argv[3] : ";";
+    const std::string& input = args[1];
+    const std::string& output = args[2];
+    const std::string separator = args.size() == 4 ? args[3] : ";";
 
     JcampFile file;
     JcampStatus st = file.decode(input);
@@ -74,3 +73,22 @@ int main(int argc, char** argv)
     }
     return st;
 }
+
+} // namespace
+
+#ifdef _WIN32
+// Windows passes the command line in the ANSI code page to main(): names outside it would be lost.
+int wmain(int argc, wchar_t** argv)
+{
+    platform::showUtf8OnConsole();
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(platform::utf8FromWide(argv[i]));
+    return run(args);
+}
+#else
+int main(int argc, char** argv)
+{
+    return run(std::vector<std::string>(argv, argv + argc));
+}
+#endif

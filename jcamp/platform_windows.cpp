@@ -1,0 +1,403 @@
+// The platform unit on Windows. Paths arrive in UTF-8 and are opened as UTF-16, files are binary
+// (no line-end translation, no end-of-file byte), handles are not inherited.
+
+#include "jcamp/platform.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace platform
+{
+
+namespace
+{
+
+std::wstring wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return std::wstring();
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string narrowText(const wchar_t* text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1)
+        return std::string();
+    std::string out(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(n - 1));
+    return out;
+}
+
+Failure failureOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return Failure::DiskFull;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return Failure::AccessDenied;
+    case ERROR_WRITE_PROTECT:
+        return Failure::ReadOnly;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return Failure::NotFound;
+    case ERROR_DIRECTORY:
+        return Failure::IsFolder;
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+        return Failure::NoReader;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Failure::InUse;
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+        return Failure::InputOutput;
+    default:
+        return Failure::Other;
+    }
+}
+
+// Windows takes both "\" and "/" between folders, and a drive letter before the first.
+std::size_t nameStart(const std::string& path)
+{
+    std::size_t start = path.find_last_of("\\/");
+    start = start == std::string::npos ? 0 : start + 1;
+    if (start == 0 && path.size() >= 2 && path[1] == ':')
+        start = 2;
+    return start;
+}
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, nameStart(path));
+}
+
+std::string nameOf(const std::string& path)
+{
+    return path.substr(nameStart(path));
+}
+
+std::string temporaryNameFor(const std::string& path, unsigned attempt)
+{
+    static std::atomic<unsigned> counter{0};
+    return folderOf(path) + "." + nameOf(path) + ".tmp" + std::to_string(::GetCurrentProcessId()) + "-" +
+           std::to_string(counter++) + "-" + std::to_string(attempt);
+}
+
+bool writeAll(HANDLE h, const char* data, std::size_t size, DWORD& error)
+{
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(h, data, chunk, &written, nullptr)) {
+            error = ::GetLastError();
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The process that named a temporary file is still running: its file may be waiting for its
+// rename between being closed and being moved into place.
+bool ownerRuns(const std::string& name)
+{
+    const std::size_t tmp = name.rfind(".tmp");
+    if (tmp == std::string::npos)
+        return false;
+    const DWORD pid = static_cast<DWORD>(std::strtoul(name.c_str() + tmp + 4, nullptr, 10));
+    if (pid == ::GetCurrentProcessId())
+        return true;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return false;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
+} // namespace
+
+const char* failureText(Failure failure)
+{
+    switch (failure) {
+    case Failure::None:
+        return "aucune erreur";
+    case Failure::DiskFull:
+        return "disque plein";
+    case Failure::AccessDenied:
+        return "accès refusé";
+    case Failure::ReadOnly:
+        return "disque en lecture seule";
+    case Failure::NotFound:
+        return "fichier ou dossier introuvable";
+    case Failure::IsFolder:
+        return "c'est un dossier";
+    case Failure::NotAFile:
+        return "ce n'est pas un fichier ordinaire";
+    case Failure::NoReader:
+        return "aucun programme ne lit ce tube";
+    case Failure::InUse:
+        return "fichier utilisé par un autre programme";
+    case Failure::InputOutput:
+        return "erreur de lecture ou d'écriture du disque";
+    case Failure::Other:
+        break;
+    }
+    return "erreur du système";
+}
+
+bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (why)
+            *why = failureOf(::GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(h);
+        if (why)
+            *why = Failure::IsFolder;
+        return false;
+    }
+    LARGE_INTEGER size;
+    std::size_t used = 0;
+    out.resize(::GetFileSizeEx(h, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1
+                                                              : std::size_t(1) << 16);
+    for (;;) {
+        if (used == out.size())
+            out.resize(2 * out.size());
+        const std::size_t room = out.size() - used;
+        DWORD got = 0;
+        if (!::ReadFile(h, &out[used], room > (1u << 30) ? (1u << 30) : static_cast<DWORD>(room), &got,
+                        nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE)
+                break; // the writing end of a pipe closed: its end
+            ::CloseHandle(h);
+            out.clear();
+            if (why)
+                *why = failureOf(error);
+            return false;
+        }
+        if (got == 0)
+            break;
+        used += got;
+    }
+    ::CloseHandle(h);
+    out.resize(used);
+    return true;
+}
+
+bool isPlainRegularFile(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+}
+
+bool isTemporaryName(const std::string& name)
+{
+    std::size_t end = name.size();
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t digitsEnd = end;
+        while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
+            --end;
+        if (end == digitsEnd)
+            return false;
+        if (run < 2) {
+            if (end == 0 || name[end - 1] != '-')
+                return false;
+            --end;
+        }
+    }
+    return end >= 6 && name[0] == '.' && name.compare(end - 4, 4, ".tmp") == 0;
+}
+
+void sweepStaleTemporaryFiles(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileW(wide(folder + ".*.tmp*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = narrowText(entry.cFileName);
+        if (!isTemporaryName(name) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ownerRuns(name))
+            continue;
+        // A writer keeps its temporary file open without letting others delete it: what can be
+        // deleted here belongs to nobody any more.
+        (void)::DeleteFileW(wide(folder + name).c_str());
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+}
+
+bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
+{
+    DWORD error = 0;
+    if (writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size, error))
+        return true;
+    if (why)
+        *why = failureOf(error);
+    return false;
+}
+
+std::string utf8FromWide(const wchar_t* text)
+{
+    return narrowText(text);
+}
+
+void showUtf8OnConsole()
+{
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
+FileWriter::FileWriter(Devices devices) : devices(devices) {}
+
+FileWriter::~FileWriter()
+{
+    abandon();
+}
+
+bool FileWriter::fail(Failure f)
+{
+    if (why == Failure::None)
+        why = f;
+    abandon();
+    return false;
+}
+
+void FileWriter::abandon()
+{
+    if (fd >= 0)
+        ::CloseHandle(reinterpret_cast<HANDLE>(fd));
+    fd = -1;
+    if (!temporary.empty())
+        (void)::DeleteFileW(wide(temporary).c_str());
+    temporary.clear();
+}
+
+bool FileWriter::open(const std::string& path)
+{
+    abandon();
+    target = path;
+    inPlace = unnamed = false;
+    why = Failure::None;
+    sweepStaleTemporaryFiles(path);
+
+    const std::wstring wtarget = wide(path);
+    const DWORD attributes = ::GetFileAttributesW(wtarget.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return fail(Failure::IsFolder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        // A device or a pipe ("NUL", "CON", "\\.\pipe\...") is no file on a disk.
+        HANDLE h = ::CreateFileW(wtarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_DISK) {
+            if (devices == Devices::Refuse) {
+                ::CloseHandle(h);
+                return fail(Failure::NotAFile);
+            }
+            fd = reinterpret_cast<std::intptr_t>(h);
+            inPlace = true;
+            return true;
+        }
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    }
+
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryNameFor(path, attempt);
+        // Not shared for deletion: while it is open, no sweep can take it.
+        HANDLE h = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+                continue;
+            return fail(failureOf(error));
+        }
+        fd = reinterpret_cast<std::intptr_t>(h);
+        temporary = name;
+        return true;
+    }
+    return fail(Failure::Other);
+}
+
+bool FileWriter::write(const char* data, std::size_t size)
+{
+    if (fd < 0 || why != Failure::None)
+        return false;
+    DWORD error = 0;
+    if (!writeAll(reinterpret_cast<HANDLE>(fd), data, size, error))
+        return fail(failureOf(error));
+    return true;
+}
+
+bool FileWriter::commit()
+{
+    if (fd < 0 || why != Failure::None)
+        return fail(why == Failure::None ? Failure::Other : why);
+    HANDLE h = reinterpret_cast<HANDLE>(fd);
+    if (inPlace) {
+        fd = -1;
+        return ::CloseHandle(h) || fail(failureOf(::GetLastError()));
+    }
+    // Only content that is on the disk may replace the old file, and a file that is still open
+    // cannot be moved over it.
+    if (!::FlushFileBuffers(h))
+        return fail(failureOf(::GetLastError()));
+    const bool closed = ::CloseHandle(h);
+    fd = -1;
+    if (!closed)
+        return fail(failureOf(::GetLastError()));
+    // Another program (a spreadsheet, an antivirus) may hold the old file for a moment.
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (::MoveFileExW(wide(temporary).c_str(), wide(target).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            temporary.clear();
+            return true;
+        }
+        error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
+            break;
+        ::Sleep(50);
+    }
+    return fail(failureOf(error));
+}
+
+bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why,
+                 FileWriter::Devices devices)
+{
+    FileWriter writer(devices);
+    const bool ok = writer.open(path) && writer.write(data, size) && writer.commit();
+    if (!ok && why)
+        *why = writer.failure();
+    return ok;
+}
+
+} // namespace platform
