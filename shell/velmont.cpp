@@ -1,5 +1,6 @@
 #include "shell/velmont.h"
 
+#include "dataset/tablecopy.h"
 #include "shell/console.h"
 #include "shell/startuptrace.h"
 
@@ -28,6 +29,8 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     convertAllSpectra();
     markStartup("table");
     createValueTable();
+    // Ctrl+C in the table copies the selection for a spreadsheet; the filter belongs to the view.
+    new TableCopyFilter(ui.tableView);
     zoomer = nullptr;
     markStartup("load");
     loadSpectra();
