@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QStandardItemModel>
+#include <QStatusBar>
 
 StartupMarkFn startupMark = nullptr;
 
@@ -15,6 +16,8 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     markStartup("objects");
     ui.setupUi(this);
     markStartup("form");
+    // The status bar is there, empty, from the start: a first message must not resize the tabs.
+    statusBar();
     serialPort = nullptr;
     ui.pushButton_15->setIcon(QIcon(QPixmap(QStringLiteral(":/print3.png"))));
     startPollThread();
