@@ -131,12 +131,14 @@ void VelMont::readSerialData()
         waitingForData = 0;
         appendBlue(receptionBuffer);
     }
+    noteReceivedBytes(got);
 }
 
 void VelMont::on_pushButton_2_clicked()
 {
     receptionBuffer.clear();
     ui.textBrowser_2->clear();
+    clearReceptionStatus();
     releasePort(*this, false);
 
     const QString device = serialDeviceName();

@@ -1,11 +1,13 @@
 #include "shell/velmont.h"
 
+#include "dataset/tablecopy.h"
 #include "shell/console.h"
 #include "shell/startuptrace.h"
 
 #include <QIcon>
 #include <QPixmap>
 #include <QStandardItemModel>
+#include <QStatusBar>
 
 StartupMarkFn startupMark = nullptr;
 
@@ -14,6 +16,8 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     markStartup("objects");
     ui.setupUi(this);
     markStartup("form");
+    // The status bar is there, empty, from the start: a first message must not resize the tabs.
+    statusBar();
     serialPort = nullptr;
     ui.pushButton_15->setIcon(QIcon(QPixmap(QStringLiteral(":/print3.png"))));
     startPollThread();
@@ -28,6 +32,8 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     convertAllSpectra();
     markStartup("table");
     createValueTable();
+    // Ctrl+C in the table copies the selection for a spreadsheet; the filter belongs to the view.
+    new TableCopyFilter(ui.tableView);
     zoomer = nullptr;
     markStartup("load");
     loadSpectra();

@@ -17,9 +17,10 @@ struct SDL_Thread;
 
 // The acquisition program's main window: owns the form, the serial link, the reception buffer,
 // the plot, the value table and the display state.
-class VelMont : public QMainWindow {
+class VelMont : public QMainWindow
+{
     Q_OBJECT
-public:
+  public:
     explicit VelMont(QWidget* parent = nullptr);
     ~VelMont() override;
 
@@ -37,6 +38,10 @@ public:
     void stopPollThread();
     // Closes and frees the port object, if any, after cutting it off from the window (destructor).
     void releaseSerialPort();
+    // The status bar's sign of life: count bytes read from the port and show the reception's state;
+    // the start button clears both.
+    void noteReceivedBytes(qint64 count);
+    void clearReceptionStatus();
 
     // Conversion of every stored JCAMP-DX file of the catalogue to text.
     void convertAllSpectra();
@@ -56,7 +61,7 @@ public:
     int& shownFlag(SpectrumId id) { return shown[catalogueEntry(id).storageIndex]; }
     int shownFlag(SpectrumId id) const { return shown[catalogueEntry(id).storageIndex]; }
 
-public slots:
+  public slots:
     void on_pushButton_2_clicked();
     void on_pushButton_3_clicked();
     void on_pushButton_5_clicked();
@@ -78,7 +83,7 @@ public slots:
     void on_pushButton_18_clicked();
     void on_pushButton_clicked();
 
-public:
+  public:
     // Shows or hides the entry's curve; the common steps of the fourteen toggle slots.
     void toggleSpectrum(SpectrumId id);
 
@@ -100,6 +105,8 @@ public:
     SpinBoxDelegate delegate;
     // Asks the poll thread to end; set by the destructor before it waits for the thread.
     std::atomic<bool> pollStop{false};
+    // Bytes read from the port since the start button was last pressed, for the status bar.
+    qint64 receivedByteCount = 0;
 };
 
 // The poll thread's function, in the form SDL_CreateThread takes.

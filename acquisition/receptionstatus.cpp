@@ -1,0 +1,48 @@
+#include "acquisition/receptionstatus.h"
+
+#include "jcamp/jcamp.h"
+#include "shell/velmont.h"
+
+#include <QStatusBar>
+
+std::optional<std::uint32_t> receivedPointCount(const QString& received)
+{
+    JcampFile file;
+    if (file.loadText(received.toLatin1().toStdString()) != JCAMP_OK || file.buildRecords() != JCAMP_OK ||
+        file.buildBlocks() != JCAMP_OK)
+        return std::nullopt;
+    // The records of the first data block, as the header stage applies them: a later NPOINTS wins.
+    for (const JcampBlock& block : file.blocks) {
+        if (block.dataType <= 1)
+            continue;
+        std::optional<std::uint32_t> points;
+        for (std::size_t r = block.first; r <= block.last && r < file.records.size(); ++r)
+            if (file.records[r].label == "NPOINTS")
+                points = JcampHeader::readUnsigned(file.records[r].text(*file.lines));
+        return points;
+    }
+    return std::nullopt;
+}
+
+QString receptionStatusText(std::int64_t receivedBytes, bool ended, const QString& received)
+{
+    const QString bytes = QString::number(receivedBytes);
+    if (!ended)
+        return QString::fromUtf8("Réception en cours : %1 octets reçus").arg(bytes);
+    const std::optional<std::uint32_t> points = receivedPointCount(received);
+    if (!points)
+        return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS absent").arg(bytes);
+    return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = %2").arg(bytes, QString::number(*points));
+}
+
+void VelMont::noteReceivedBytes(qint64 count)
+{
+    receivedByteCount += count;
+    statusBar()->showMessage(receptionStatusText(receivedByteCount, waitingForData == 0, receptionBuffer));
+}
+
+void VelMont::clearReceptionStatus()
+{
+    receivedByteCount = 0;
+    statusBar()->clearMessage();
+}

@@ -1,0 +1,192 @@
+// Copying a block of the value table for a spreadsheet: the text itself for a given selection and
+// decimal point, and the copy key of the "Tableur" tab's view, which an open cell editor keeps.
+#include "dataset/catalogue.h"
+#include "dataset/tablecopy.h"
+#include "dataset/valuetable.h"
+#include "shell/velmont.h"
+#include "workdir.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QtTest>
+#include <memory>
+
+namespace
+{
+
+// A small table shaped like the window's: wavenumbers as vertical headers, catalogue headers on
+// top, and cells of every kind the table holds (the integer 0 of the start, loaded doubles).
+std::unique_ptr<ValueTableModel> smallTable()
+{
+    auto model = std::make_unique<ValueTableModel>(5, 6);
+    const char* headers[] = {"Background", "Cuve vide", "0%", "10%", "? %", "20%"};
+    for (int k = 0; k < 6; ++k)
+        model->setHeaderData(k, Qt::Horizontal, QString::fromUtf8(headers[k]), Qt::EditRole);
+    for (int i = 0; i < 5; ++i)
+        model->setHeaderData(i, Qt::Vertical, QString::number(wavenumberOfPoint(i)), Qt::EditRole);
+    model->fillCells(QVariant(0));
+    const double values[3][4] = {
+        {0.25, -1.5, 0.123456789, 0.0}, {12.5, 1.5e-05, -0.04692, 100.0}, {3.0, 0.5, 2.0 / 3.0, -7.25}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            model->setData(model->index(1 + r, 2 + c), values[r][c], Qt::EditRole);
+    return model;
+}
+
+// Cells as (column, row) points.
+using Cells = QVector<QPoint>;
+
+Cells block(int top, int left, int rows, int columns)
+{
+    Cells cells;
+    for (int r = top; r < top + rows; ++r)
+        for (int c = left; c < left + columns; ++c)
+            cells.append(QPoint(c, r));
+    return cells;
+}
+
+const QString Block3x4 = QStringLiteral("abscisse\t0%\t10%\t? %\t20%\n"
+                                        "4398\t0.25\t-1.5\t0.123457\t0\n"
+                                        "4396\t12.5\t1.5e-05\t-0.04692\t100\n"
+                                        "4394\t3\t0.5\t0.666667\t-7.25\n");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cells)
+
+class TableCopyTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void init() { work = std::make_unique<WorkDir>(); }
+    void cleanup() { work.reset(); }
+
+    void selectionText_data()
+    {
+        QTest::addColumn<Cells>("cells");
+        QTest::addColumn<QChar>("decimalPoint");
+        QTest::addColumn<QString>("expected");
+        QString comma = Block3x4;
+        comma.replace(QLatin1Char('.'), QLatin1Char(','));
+        QTest::newRow("3 x 4, point") << block(1, 2, 3, 4) << QChar('.') << Block3x4;
+        QTest::newRow("3 x 4, comma") << block(1, 2, 3, 4) << QChar(',') << comma;
+        Cells reversed = block(1, 2, 3, 4);
+        std::reverse(reversed.begin(), reversed.end());
+        QTest::newRow("3 x 4, selected from the bottom right") << reversed << QChar('.') << Block3x4;
+        // Rows and columns touched, in table order, the unselected cells left empty.
+        QTest::newRow("two separate cells")
+            << Cells{QPoint(4, 3), QPoint(0, 1)} << QChar(',')
+            << QStringLiteral("abscisse\tBackground\t? %\n4398\t0\t\n4394\t\t0,666667\n");
+        QTest::newRow("L shape") << Cells{QPoint(2, 1), QPoint(2, 2), QPoint(3, 2)} << QChar('.')
+                                 << QStringLiteral("abscisse\t0%\t10%\n4398\t0.25\t\n4396\t12.5\t1.5e-05\n");
+        QTest::newRow("nothing selected") << Cells{} << QChar('.') << QString();
+    }
+    void selectionText()
+    {
+        QFETCH(Cells, cells);
+        QFETCH(QChar, decimalPoint);
+        QFETCH(QString, expected);
+        const auto model = smallTable();
+        QModelIndexList selected;
+        for (const QPoint& cell : cells)
+            selected.append(model->index(cell.y(), cell.x()));
+        QCOMPARE(tableSelectionText(*model, selected, decimalPoint), expected);
+    }
+
+    void decimalPointOfTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QChar>("decimalPoint");
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << QChar(',');
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QChar(',');
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QChar('.');
+        QTest::newRow("C") << QLocale::c() << QChar('.');
+        // Neither a comma nor a point: a point, which spreadsheets read everywhere else.
+        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << QChar('.');
+    }
+    void decimalPointOfTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QChar, decimalPoint);
+        QCOMPARE(spreadsheetDecimalPoint(locale), decimalPoint);
+    }
+
+    // The real key on the view copies the block, not the current cell as the view itself would.
+    void copyKeyOnTheView()
+    {
+        VelMont window;
+        showTable(window);
+        QTableView* view = window.ui.tableView;
+        fillBlock(window);
+        view->setCurrentIndex(window.valueModel->index(1, Solvent));
+        view->selectionModel()->select(
+            QItemSelection(window.valueModel->index(1, Solvent), window.valueModel->index(3, Ref20)),
+            QItemSelectionModel::ClearAndSelect);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+
+        QString expected = Block3x4;
+        expected.replace(QLatin1Char('.'), spreadsheetDecimalPoint(QLocale::system()));
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    // In an open cell editor Ctrl+C copies the editor's selected text, and the editor stays open.
+    void copyKeyInTheCellEditor()
+    {
+        VelMont window;
+        showTable(window);
+        QTableView* view = window.ui.tableView;
+        fillBlock(window);
+        view->selectionModel()->select(
+            QItemSelection(window.valueModel->index(1, Solvent), window.valueModel->index(3, Ref20)),
+            QItemSelectionModel::ClearAndSelect);
+        const QModelIndex cell = window.valueModel->index(2, Unknown);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto* editor = qobject_cast<QDoubleSpinBox*>(view->indexWidget(cell));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        auto* line = editor->findChild<QLineEdit*>();
+        QVERIFY(line);
+        line->selectAll();
+        QVERIFY(!line->selectedText().isEmpty());
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+
+        QCOMPARE(QApplication::clipboard()->text(), line->selectedText());
+        QCOMPARE(view->indexWidget(cell), editor);
+        QVERIFY(editor->hasFocus());
+    }
+
+  private:
+    static void showTable(VelMont& window)
+    {
+        window.ui.tabWidget->setCurrentWidget(window.ui.tab_3);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.ui.tableView->setFocus();
+        QTRY_VERIFY(window.ui.tableView->hasFocus());
+    }
+
+    // The values of smallTable's block, in the window's rows 1 to 3 and columns 0% to 20%.
+    static void fillBlock(VelMont& window)
+    {
+        const auto small = smallTable();
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 2; c <= 5; ++c)
+                window.valueModel->setData(window.valueModel->index(r, c),
+                                           small->data(small->index(r, c), Qt::EditRole), Qt::EditRole);
+    }
+
+    std::unique_ptr<WorkDir> work;
+};
+
+QTEST_MAIN(TableCopyTest)
+#include "tst_tablecopy.moc"
