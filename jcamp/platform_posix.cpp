@@ -135,17 +135,23 @@ const char* failureText(Failure failure)
     return "erreur du système";
 }
 
-bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+namespace
 {
-    out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+
+// Reads the rest of an open file into out and closes it; a file that is not a regular one is
+// refused when regularOnly is set.
+bool readAndClose(int fd, bool regularOnly, std::string& out, Failure* why)
+{
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (regularOnly && (!statted || !S_ISREG(st.st_mode))) {
+        const Failure failure = statted ? Failure::NotAFile : failureOf(errno);
+        ::close(fd);
         if (why)
-            *why = failureOf(errno);
+            *why = failure;
         return false;
     }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (statted && S_ISREG(st.st_mode) && st.st_size > 0)
         out.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
@@ -166,6 +172,42 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
     }
     ::close(fd);
     return true;
+}
+
+} // namespace
+
+bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (why)
+            *why = failureOf(errno);
+        return false;
+    }
+    return readAndClose(fd, false, out, why);
+}
+
+bool readRegularFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    // Opening a pipe without O_NONBLOCK waits for a writer; with it, the open returns at once and
+    // the pipe is refused below. A regular file is read as usual once the flag is cleared.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (why)
+            *why = failureOf(errno);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const Failure failure = failureOf(errno);
+        ::close(fd);
+        if (why)
+            *why = failure;
+        return false;
+    }
+    return readAndClose(fd, true, out, why);
 }
 
 bool isPlainRegularFile(const std::string& path)
