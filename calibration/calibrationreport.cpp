@@ -4,8 +4,8 @@
 #include "dataset/datafile.h"
 
 #include <QDir>
-#include <QFile>
 #include <cmath>
+#include <string>
 
 const CalibrationInput calibrationInputs[calibrationInputCount] = {
     {"0.TXT", "Abs de 0% ==> ", "Abs de 0 mol/L ==> ", "0%", 0.0L, 0.0L},
@@ -97,18 +97,21 @@ AbsorbanceReading readAbsorbanceAt3018(const QString& path)
     const QString existing = findExistingFile(path);
     if (existing.isEmpty())
         return {ReadStatus::Missing, 0.0};
-    QFile file(existing);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read whole and as a regular file only: a pipe or a device put there since the look-up is
+    // refused instead of waited on or read without end.
+    std::string text;
+    if (!readDataFile(existing, text))
         return {ReadStatus::Unreadable, 0.0};
-    while (true) {
-        const QByteArray bytes = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-            return {ReadStatus::Unreadable, 0.0};
-        if (bytes.isEmpty())
-            break;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const QString line =
+            QString::fromLatin1(text.data() + start, static_cast<int>(end - start)).trimmed();
+        start = end + 1;
         bool valid = false;
         double ordinate = 0.0;
-        if (ordinateAt3018(QString::fromLatin1(bytes).trimmed(), &valid, &ordinate)) {
+        if (ordinateAt3018(line, &valid, &ordinate)) {
             if (!valid)
                 break;
             return {ReadStatus::Found, ordinate};

@@ -6,9 +6,8 @@
 #include "jcamp/numbers.h"
 #include "shell/velmont.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <charconv>
 #include <cmath>
@@ -145,45 +144,35 @@ std::string csvText(const QAbstractItemModel& model)
     return text;
 }
 
-namespace
-{
-
-// Whether the file (its link target, for a link) holds exactly the text.
-bool holdsText(const QString& path, const std::string& text)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() != static_cast<qint64>(text.size()))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray old = file.readAll();
-    return old.size() == static_cast<int>(text.size()) &&
-           std::memcmp(old.constData(), text.data(), text.size()) == 0;
-}
-
-} // namespace
-
-bool writeCsvFile(const QString& path, const std::string& text)
+bool writeCsvFile(const QString& path, const std::string& text, QString* reason)
 {
     const QString target = resolveDataPath(path);
     // A table that has not changed since the last load leaves its file as it is: writing the same
-    // bytes again would change only its date, and each replacement costs a flush to disk.
-    if (holdsText(target, text))
+    // bytes again would change only its date, and each replacement costs a flush to disk. Only a
+    // plain file is compared: a link is replaced whatever it leads to.
+    const QFileInfo info(target);
+    std::string old;
+    if (info.isFile() && !info.isSymLink() && readDataFile(target, old) && old == text)
         return true;
-    // The new contents go to a temporary file that replaces the old one only once complete.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceDataFile(target, QByteArray::fromRawData(text.data(), static_cast<int>(text.size())),
+                           reason);
+}
+
+QStringList csvFailureLines(const QString& reason)
+{
+    return {QString(), QString::fromUtf8("Échec de l'écriture de ") + QString::fromUtf8(CsvPath) +
+                           QStringLiteral(" : ") + reason};
 }
 
 void VelMont::exportValueTable()
 {
-    if (valueModel)
-        writeCsvFile(QStringLiteral("data/tableau_valeurs.CSV"), csvText(*valueModel));
+    // A start in a folder without data/ is a normal one (the first save creates it): the table then
+    // holds only the zeros of the start, and there is nothing to report.
+    if (!valueModel || !QFileInfo(QString::fromUtf8(CsvPath)).dir().exists())
+        return;
+    QString reason;
+    if (!writeCsvFile(QString::fromUtf8(CsvPath), csvText(*valueModel), &reason)) {
+        for (const QString& line : csvFailureLines(reason))
+            appendRed(line);
+    }
 }

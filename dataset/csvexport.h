@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 class QAbstractItemModel;
@@ -22,6 +23,14 @@ void appendCsvDataLine(std::string& out, int wavenumber, const double* values, i
 // The whole CSV text of a value table: header and one line per row, each ended by "\n".
 std::string csvText(const QAbstractItemModel& model);
 
-// Replaces path (matched without regard to letter case) with text, atomically. Returns false when
-// the file cannot be written; an existing file is then left as it was.
-bool writeCsvFile(const QString& path, const std::string& text);
+// Replaces path (matched without regard to letter case) with text, atomically, every write checked
+// and flushed to disk; a link there is replaced, never written through. A plain file that already
+// holds exactly the text is left as it is. Returns false when the file cannot be written, with
+// reason (when given) saying why in French; an existing file is then left as it was.
+bool writeCsvFile(const QString& path, const std::string& text, QString* reason = nullptr);
+
+// The CSV file of the value table, as the console names it.
+inline const char* const CsvPath = "data/tableau_valeurs.CSV";
+
+// The red lines that say the CSV file could not be written, and why.
+QStringList csvFailureLines(const QString& reason);

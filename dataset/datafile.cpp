@@ -15,14 +15,20 @@ QString findExistingFile(const QString& path)
     // Every spelling of a name must reach the same file, even when the folder holds several
     // files that differ only in case: take the first match in name order, not the exact one.
     const QString wanted = info.fileName();
+    const QString dirPart = path.left(path.size() - wanted.size());
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
-            const QString dirPart = path.left(path.size() - wanted.size());
+        // QFileInfo::isFile follows links and holds only for regular files: a pipe would block
+        // its reader and a link to /dev/zero would never end.
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(dirPart + name).isFile())
             return dirPart + name;
-        }
     }
     return QString();
+}
+
+bool readDataFile(const QString& path, std::string& content)
+{
+    return platform::readRegularFile(nativePath(path), content);
 }
 
 QString resolveDataPath(const QString& path)

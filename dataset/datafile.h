@@ -8,9 +8,16 @@
 // case, as on the bench's original file system. These helpers look a name up in its directory.
 
 // The path of an existing file whose name matches the last component of path without regard to
-// case, or an empty string when there is none. Every spelling of a name gives the same file (the
-// first match in name order). The directory part is taken as it is.
+// case, or an empty string when there is none. Only regular files and links to regular files
+// count: a pipe, a device or a socket of that name is no spectrum and is passed over like a
+// missing file. Every spelling of a name gives the same file (the first match in name order).
+// The directory part is taken as it is.
 QString findExistingFile(const QString& path);
+
+// Reads the whole file at path (taken as it is) into content. False when it cannot be opened or
+// read, or when it is not a regular file once opened: a pipe or a device put in its place after
+// it was looked up is refused at once rather than waited on or read without end.
+bool readDataFile(const QString& path, std::string& content);
 
 // The path to open for path: the existing match when there is one, otherwise path itself, so that
 // writing to a name replaces an existing file of another case instead of creating a second one.

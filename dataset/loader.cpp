@@ -5,12 +5,13 @@
 #include "shell/startuptrace.h"
 #include "shell/velmont.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QStandardItemModel>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <qwt_plot_curve.h>
 
 namespace
@@ -56,63 +57,97 @@ bool readPlainDecimal(std::string_view text, double& value)
     return true;
 }
 
-} // namespace
-
-double parseOrdinateLine(std::string_view line)
+// A number of a text file's column, blanks around it allowed. False for anything else: no digits,
+// other characters, a value that is not finite.
+bool parseNumber(std::string_view text, double& value)
 {
-    const size_t separator = line.find(';');
-    if (separator != std::string_view::npos)
-        line.remove_prefix(separator + 1);
-    while (!line.empty() && isBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && isBlank(line.back()))
-        line.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
     // A leading "+" is accepted as QString::toDouble accepts it; std::from_chars would not.
-    if (!line.empty() && line.front() == '+') {
-        line.remove_prefix(1);
-        if (!line.empty() && (line.front() == '+' || line.front() == '-'))
-            return 0.0;
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+            return false;
     }
-    if (line.empty())
-        return 0.0;
-    double value = 0.0;
-    if (readPlainDecimal(line, value))
-        return value;
+    if (text.empty())
+        return false;
+    if (readPlainDecimal(text, value))
+        return true;
     // std::from_chars ignores the C and Qt locales: "." is always the decimal point.
     const auto res =
-        std::from_chars(line.data(), line.data() + line.size(), value, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != line.data() + line.size() || !std::isfinite(value))
-        return 0.0;
-    return value;
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
-std::vector<double> parseOrdinates(std::string_view text, int maxLines)
+} // namespace
+
+TextLine parseTextLine(std::string_view line)
 {
-    std::vector<double> values;
-    values.reserve(static_cast<size_t>(std::max(0, maxLines)));
-    while (!text.empty() && static_cast<int>(values.size()) < maxLines) {
+    TextLine parsed{std::numeric_limits<double>::quiet_NaN(), 0.0};
+    const size_t separator = line.find(';');
+    if (separator != std::string_view::npos) {
+        if (!parseNumber(line.substr(0, separator), parsed.abscissa))
+            parsed.abscissa = std::numeric_limits<double>::quiet_NaN();
+        line.remove_prefix(separator + 1);
+    }
+    if (!parseNumber(line, parsed.ordinate))
+        parsed.ordinate = 0.0;
+    return parsed;
+}
+
+TextColumns parseTextColumns(std::string_view text, int maxLines)
+{
+    TextColumns columns;
+    const size_t capacity = static_cast<size_t>(std::max(0, maxLines));
+    columns.abscissas.reserve(capacity);
+    columns.ordinates.reserve(capacity);
+    while (!text.empty() && columns.ordinates.size() < capacity) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        values.push_back(parseOrdinateLine(line));
+        const TextLine parsed = parseTextLine(line);
+        columns.abscissas.push_back(parsed.abscissa);
+        columns.ordinates.push_back(parsed.ordinate);
         if (end == std::string_view::npos)
             break;
         text.remove_prefix(end + 1);
     }
-    return values;
+    return columns;
+}
+
+bool isOnPointGrid(const std::vector<double>& abscissas)
+{
+    if (abscissas.size() < static_cast<size_t>(PointCount))
+        return false;
+    // Written as "not outside" so that a NaN (a line without abscissa) is off the grid.
+    if (!(std::fabs(abscissas[0] - wavenumberOfPoint(0)) <= 1.0))
+        return false;
+    for (size_t i = 1; i < static_cast<size_t>(PointCount); ++i) {
+        if (!(std::fabs(abscissas[i] - abscissas[i - 1] + 2.0) <= 0.01))
+            return false;
+    }
+    return true;
+}
+
+TextFile readTextFile(const QString& path, int maxLines)
+{
+    TextFile file;
+    const QString existing = findExistingFile(path);
+    std::string text;
+    if (existing.isEmpty() || !readDataFile(existing, text))
+        return file;
+    file.read = true;
+    file.name = QFileInfo(existing).fileName();
+    file.columns = parseTextColumns(text, maxLines);
+    return file;
 }
 
 std::vector<double> readOrdinates(const QString& path, int maxLines)
 {
-    const QString existing = findExistingFile(path);
-    if (existing.isEmpty())
-        return {};
-    QFile file(existing);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    return parseOrdinates(std::string_view(text.constData(), static_cast<size_t>(text.size())), maxLines);
+    return readTextFile(path, maxLines).columns.ordinates;
 }
 
 SpectrumSet readSpectrumSet(int pointCount)
@@ -127,7 +162,13 @@ SpectrumSet readSpectrumSet(int pointCount)
         const CatalogueEntry& entry = catalogueEntry(id);
         if (!entry.loaderPath)
             continue;
-        set.values[id] = readOrdinates(QString::fromUtf8(entry.loaderPath), pointCount);
+        TextFile file = readTextFile(QString::fromUtf8(entry.loaderPath), pointCount);
+        if (!file.read)
+            continue;
+        set.loaded[id] = true;
+        if (!isOnPointGrid(file.columns.abscissas))
+            set.offGridFiles << file.name;
+        set.values[id] = std::move(file.columns.ordinates);
         for (double v : set.values[id])
             widen(v);
     }
@@ -135,7 +176,10 @@ SpectrumSet readSpectrumSet(int pointCount)
     // takes in every difference, also where the plot shows 0.
     const std::vector<double>& solvent = set.values[Solvent];
     for (SpectrumId id : {DiffA, DiffB, DiffC, DiffD}) {
-        const std::vector<double>& solution = set.values[catalogueEntry(id).minuend];
+        const SpectrumId minuend = catalogueEntry(id).minuend;
+        if (!set.loaded[Solvent] || !set.loaded[minuend])
+            continue;
+        const std::vector<double>& solution = set.values[minuend];
         const size_t n = std::min(solution.size(), solvent.size());
         std::vector<double>& diff = set.values[id];
         diff.resize(n);
@@ -143,8 +187,28 @@ SpectrumSet readSpectrumSet(int pointCount)
             diff[i] = solution[i] - solvent[i];
             widen(diff[i]);
         }
+        set.loaded[id] = true;
     }
     return set;
+}
+
+std::vector<double> tableColumnValues(const SpectrumSet& set, SpectrumId id, int rows)
+{
+    if (!set.loaded[id])
+        return {};
+    std::vector<double> column = set.values[id];
+    column.resize(static_cast<size_t>(std::max(0, rows)), 0.0);
+    return column;
+}
+
+QStringList gridWarningLines(const SpectrumSet& set)
+{
+    QStringList lines;
+    for (const QString& name : set.offGridFiles)
+        lines << QStringLiteral("Attention : ") + name +
+                     QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; ses valeurs "
+                                       "sont placées ligne par ligne");
+    return lines;
 }
 
 void VelMont::createValueTable()
@@ -182,11 +246,15 @@ void VelMont::loadSpectra()
         for (size_t i = 0; i < values.size(); ++i)
             ordinates[i] = plotOrdinate(id, static_cast<int>(i), values[i]);
     }
-    // Only the cells a file reaches are overwritten; the others keep what they held.
+    // A loaded entry's column is rewritten whole; a missing file's column keeps what it held.
     if (auto* model = static_cast<ValueTableModel*>(valueModel)) {
+        std::array<std::vector<double>, SpectrumCount> values;
         std::vector<std::pair<int, const std::vector<double>*>> columns;
-        for (int k = 0; k < SpectrumCount; ++k)
-            columns.emplace_back(catalogueEntry(static_cast<SpectrumId>(k)).column, &set.values[k]);
+        for (int k = 0; k < SpectrumCount; ++k) {
+            const SpectrumId id = static_cast<SpectrumId>(k);
+            values[k] = tableColumnValues(set, id, model->rowCount());
+            columns.emplace_back(catalogueEntry(id).column, &values[k]);
+        }
         model->setColumnsValues(columns);
     }
 
@@ -209,6 +277,8 @@ void VelMont::loadSpectra()
     resetZoomer();
     on_pushButton_18_clicked();
     plot.replot();
+    for (const QString& line : gridWarningLines(set))
+        appendRed(line);
     markStartup("csv");
     exportValueTable();
 }

@@ -35,6 +35,11 @@ const char* failureText(Failure failure);
 // Reads the whole file at path into out. False when it cannot be opened or read; why says why.
 bool readWholeFile(const std::string& path, std::string& out, Failure* why = nullptr);
 
+// The same for a file that must be a regular file (a link to one is followed): a pipe, a device
+// or a socket is refused once opened, without waiting for a writer or reading without end, so a
+// file swapped for one after it was looked up does not hang the caller. why is NotAFile then.
+bool readRegularFile(const std::string& path, std::string& out, Failure* why = nullptr);
+
 // Whether path names a regular file itself, not through a link.
 bool isPlainRegularFile(const std::string& path);
 

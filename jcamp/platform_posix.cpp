@@ -135,22 +135,27 @@ const char* failureText(Failure failure)
     return "erreur du système";
 }
 
-bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+namespace
 {
-    out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+
+// Reads the rest of an open file into out and closes it; a file that is not a regular one is
+// refused when regularOnly is set.
+bool readAndClose(int fd, bool regularOnly, std::string& out, Failure* why)
+{
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (regularOnly && (!statted || !S_ISREG(st.st_mode))) {
+        const Failure failure = statted ? Failure::NotAFile : failureOf(errno);
+        ::close(fd);
         if (why)
-            *why = failureOf(errno);
+            *why = failure;
         return false;
     }
     // Read straight into the text, sized from the file and grown when it is not a regular file or
     // grows meanwhile.
-    struct stat st;
     std::size_t size = 0;
-    out.resize(::fstat(static_cast<int>(fd), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
-                   ? static_cast<std::size_t>(st.st_size) + 1
-                   : std::size_t(1) << 16);
+    out.resize(statted && S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1
+                                                                : std::size_t(1) << 16);
     for (;;) {
         if (size == out.size())
             out.resize(2 * out.size());
@@ -159,7 +164,7 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
             continue;
         if (got < 0) {
             const int error = errno;
-            ::close(static_cast<int>(fd));
+            ::close(fd);
             out.clear();
             if (why)
                 *why = failureOf(error);
@@ -170,8 +175,44 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
         size += static_cast<std::size_t>(got);
     }
     out.resize(size);
-    ::close(static_cast<int>(fd));
+    ::close(fd);
     return true;
+}
+
+} // namespace
+
+bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (why)
+            *why = failureOf(errno);
+        return false;
+    }
+    return readAndClose(fd, false, out, why);
+}
+
+bool readRegularFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    // Opening a pipe without O_NONBLOCK waits for a writer; with it, the open returns at once and
+    // the pipe is refused below. A regular file is read as usual once the flag is cleared.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (why)
+            *why = failureOf(errno);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const Failure failure = failureOf(errno);
+        ::close(fd);
+        if (why)
+            *why = failure;
+        return false;
+    }
+    return readAndClose(fd, true, out, why);
 }
 
 bool isPlainRegularFile(const std::string& path)

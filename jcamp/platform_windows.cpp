@@ -164,24 +164,26 @@ const char* failureText(Failure failure)
     return "erreur du système";
 }
 
-bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+namespace
 {
-    out.clear();
-    HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        if (why)
-            *why = failureOf(::GetLastError());
-        return false;
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+
+// Reads an open file whole into out and closes it; what is not a file on a disk is refused when
+// regularOnly is set.
+bool readAndClose(HANDLE h, bool regularOnly, std::string& out, Failure* why)
+{
+    const auto refuse = [&](Failure failure) {
         ::CloseHandle(h);
+        out.clear();
         if (why)
-            *why = Failure::IsFolder;
+            *why = failure;
         return false;
-    }
+    };
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return refuse(Failure::IsFolder);
+    if (regularOnly && ::GetFileType(h) != FILE_TYPE_DISK)
+        return refuse(Failure::NotAFile);
     LARGE_INTEGER size;
     std::size_t used = 0;
     out.resize(::GetFileSizeEx(h, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1
@@ -196,11 +198,7 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
             const DWORD error = ::GetLastError();
             if (error == ERROR_BROKEN_PIPE)
                 break; // the writing end of a pipe closed: its end
-            ::CloseHandle(h);
-            out.clear();
-            if (why)
-                *why = failureOf(error);
-            return false;
+            return refuse(failureOf(error));
         }
         if (got == 0)
             break;
@@ -209,6 +207,32 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why)
     ::CloseHandle(h);
     out.resize(used);
     return true;
+}
+
+HANDLE openForReading(const std::string& path, Failure* why)
+{
+    HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE && why)
+        *why = failureOf(::GetLastError());
+    return h;
+}
+
+} // namespace
+
+bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    HANDLE h = openForReading(path, why);
+    return h != INVALID_HANDLE_VALUE && readAndClose(h, false, out, why);
+}
+
+bool readRegularFile(const std::string& path, std::string& out, Failure* why)
+{
+    out.clear();
+    HANDLE h = openForReading(path, why);
+    return h != INVALID_HANDLE_VALUE && readAndClose(h, true, out, why);
 }
 
 bool isPlainRegularFile(const std::string& path)

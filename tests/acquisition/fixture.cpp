@@ -11,32 +11,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
-#include <unistd.h>
 #include <vector>
-
-namespace
-{
-constexpr uid_t NobodyId = 65534;
-}
-
-bool AsUnprivilegedUser::needed()
-{
-    return ::geteuid() == 0;
-}
-
-AsUnprivilegedUser::AsUnprivilegedUser()
-{
-    if (needed())
-        switched = ::setegid(NobodyId) == 0 && ::seteuid(NobodyId) == 0;
-}
-
-AsUnprivilegedUser::~AsUnprivilegedUser()
-{
-    if (switched) {
-        if (::seteuid(0) != 0 || ::setegid(0) != 0)
-            qFatal("cannot return to the root user");
-    }
-}
 
 QString consoleText(VelMont& window)
 {

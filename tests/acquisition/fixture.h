@@ -1,5 +1,6 @@
 #pragma once
 
+#include "unprivileged.h"
 #include "workdir.h"
 
 #include <QByteArray>
@@ -7,22 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
-
 class VelMont;
-
-// Runs the code in between as another, unprivileged user when the tests run as root, so that
-// file and device rights apply; does nothing otherwise.
-class AsUnprivilegedUser
-{
-  public:
-    AsUnprivilegedUser();
-    ~AsUnprivilegedUser();
-    static bool needed();
-
-  private:
-    bool switched = false;
-};
 
 // Console contents.
 QString consoleText(VelMont& window);

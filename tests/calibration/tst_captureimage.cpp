@@ -2,6 +2,7 @@
 // plot window with its curves, scales and interaction, and printing through the real print dialog.
 #include "calibration/captureimage.h"
 #include "examplereport.h"
+#include "specialfiles.h"
 #include "spectrumfiles.h"
 
 #include <QComboBox>
@@ -140,6 +141,8 @@ class TestCaptureImage : public QObject
     void recomputationReplacesTheCalibration();
     void failedRecomputationKeepsThePlot_data();
     void failedRecomputationKeepsThePlot();
+    void specialFilesAreMissingFiles_data();
+    void specialFilesAreMissingFiles();
     void statisticsLabelLeavesThePointsVisible_data();
     void statisticsLabelLeavesThePointsVisible();
     void showAndHide();
@@ -432,6 +435,32 @@ void TestCaptureImage::failedRecomputationKeepsThePlot()
     QCOMPARE(points(plot.unknownCurve()), (QVector<QPointF>{{0.5, 0.18}}));
     QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.1, 0.5));
     QCOMPARE(plot.statisticsLabel()->text().text(), label);
+}
+
+void TestCaptureImage::specialFilesAreMissingFiles_data()
+{
+    QTest::addColumn<Special>("kind");
+    QTest::addColumn<QString>("name");
+    addHangingSpecialRows(QStringLiteral("0.TXT"));
+    addHangingSpecialRows(QStringLiteral("inconnu.TXT"));
+}
+
+// A pipe or a device named like an input file hangs no start-up: it is reported as missing.
+void TestCaptureImage::specialFilesAreMissingFiles()
+{
+    QFETCH(Special, kind);
+    QFETCH(QString, name);
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    QVERIFY(QFile::remove(name));
+    if (!makeSpecial(kind, name))
+        QSKIP("this kind of file cannot be made here (a device needs root)");
+    CaptureImage window;
+    const QStringList lines = panelLines(window);
+    QCOMPARE(lines.last(), name == "0.TXT"
+                               ? QStringLiteral("Erreur, la solution 0% n'a pas été trouvée")
+                               : QStringLiteral("Erreur, la solution inconnue n'a pas été trouvée"));
+    QCOMPARE(lines.mid(0, lines.size() - 1), exampleReport().mid(0, lines.size() - 1));
+    QVERIFY(!window.fitCoefficients());
 }
 
 void TestCaptureImage::statisticsLabelLeavesThePointsVisible_data()

@@ -1,9 +1,10 @@
 #include "dataset/datafile.h"
+#include "specialfiles.h"
 #include "workdir.h"
 
 #include <QtTest>
 
-// File names under data/ are matched without regard to letter case.
+// File names under data/ are matched without regard to letter case, and only regular files count.
 class DataFileTest : public QObject
 {
     Q_OBJECT
@@ -12,6 +13,8 @@ class DataFileTest : public QObject
     void lookup();
     void everySpellingReachesTheSameFile();
     void resolveKeepsTheNameWhenNothingMatches();
+    void onlyRegularFilesCount_data();
+    void onlyRegularFilesCount();
 };
 
 void DataFileTest::lookup_data()
@@ -67,6 +70,34 @@ void DataFileTest::resolveKeepsTheNameWhenNothingMatches()
     QCOMPARE(resolveDataPath("data/INCONNU.JDX"), QString("data/INCONNU.JDX"));
     WorkDir::write("data/inconnu.jdx", "x");
     QCOMPARE(resolveDataPath("data/INCONNU.JDX"), QString("data/inconnu.jdx"));
+}
+
+void DataFileTest::onlyRegularFilesCount_data()
+{
+    QTest::addColumn<Special>("kind");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("pipe") << Special::Fifo << false;
+    QTest::newRow("link to /dev/zero") << Special::LinkToZero << false;
+    QTest::newRow("device") << Special::ZeroDevice << false;
+    QTest::newRow("dangling link") << Special::DanglingLink << false;
+    QTest::newRow("link to a file") << Special::LinkToFile << true;
+}
+
+void DataFileTest::onlyRegularFilesCount()
+{
+    QFETCH(Special, kind);
+    QFETCH(bool, counts);
+    WorkDir dir;
+    QDir().mkpath("data");
+    if (!makeSpecial(kind, "data/0.TXT"))
+        QSKIP("this kind of file cannot be made here (a device needs root)");
+    QCOMPARE(findExistingFile("data/0.txt"), counts ? QString("data/0.TXT") : QString());
+    std::string content;
+    QCOMPARE(readDataFile("data/0.TXT", content), counts);
+    QCOMPARE(content, counts ? std::string("4400;1\n") : std::string());
+    // A regular file of another spelling is found instead of the special one.
+    WorkDir::write("data/0.txt", "x");
+    QCOMPARE(findExistingFile("data/0.TXT"), counts ? QString("data/0.TXT") : QString("data/0.txt"));
 }
 
 QTEST_GUILESS_MAIN(DataFileTest)

@@ -2,6 +2,7 @@
 // set with its differences and range, number formatting and CSV lines.
 #include "dataset/catalogue.h"
 #include "dataset/csvexport.h"
+#include "dataset/datafile.h"
 #include "dataset/loader.h"
 #include "dataset/valuetable.h"
 #include "workdir.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(std::vector<double>)
 
@@ -60,39 +62,51 @@ class DatasetTest : public QObject
     Q_OBJECT
 
   private slots:
-    void parseOrdinateLine_data()
+    void parseTextLine_data()
     {
         QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("abscissa and ordinate") << QByteArray("4400;0.25") << 0.25;
-        QTest::newRow("no separator") << QByteArray("0.5") << 0.5;
-        QTest::newRow("empty line") << QByteArray("") << 0.0;
-        QTest::newRow("nothing after the separator") << QByteArray("4400;") << 0.0;
-        QTest::newRow("blanks around") << QByteArray("4400; \t1.5 ") << 1.5;
-        QTest::newRow("negative") << QByteArray("4398;-2.5") << -2.5;
-        QTest::newRow("plus sign") << QByteArray("4398;+2.5") << 2.5;
-        QTest::newRow("exponent") << QByteArray("4398;1.23457e-05") << 1.23457e-05;
-        QTest::newRow("three-digit exponent") << QByteArray("4398;1.234E+003") << 1234.0;
-        QTest::newRow("leading point") << QByteArray("4398;.5") << 0.5;
-        QTest::newRow("trailing point") << QByteArray("4398;5.") << 5.0;
-        QTest::newRow("decimal comma") << QByteArray("4398;1,5") << 0.0;
-        QTest::newRow("second separator") << QByteArray("4398;0.25;7") << 0.0;
-        QTest::newRow("words") << QByteArray("4398;absorbance") << 0.0;
-        QTest::newRow("number then text") << QByteArray("4398;2.5x") << 0.0;
-        QTest::newRow("two signs") << QByteArray("4398;+-1") << 0.0;
-        QTest::newRow("not a number") << QByteArray("4398;nan") << 0.0;
-        QTest::newRow("infinity") << QByteArray("4398;inf") << 0.0;
-        QTest::newRow("overflow") << QByteArray("4398;1e999") << 0.0;
-        QTest::newRow("abscissa only with separator") << QByteArray(";") << 0.0;
+        QTest::addColumn<double>("abscissa");
+        QTest::addColumn<double>("ordinate");
+        const double none = std::nan("");
+        auto row = [](const char* name, const char* line, double abscissa, double ordinate) {
+            QTest::newRow(name) << QByteArray(line) << abscissa << ordinate;
+        };
+        row("abscissa and ordinate", "4400;0.25", 4400, 0.25);
+        row("no separator", "0.5", none, 0.5);
+        row("empty line", "", none, 0.0);
+        row("nothing after the separator", "4400;", 4400, 0.0);
+        row("blanks around", " 4400.000 ; \t1.5 ", 4400, 1.5);
+        row("negative", "4398;-2.5", 4398, -2.5);
+        row("plus sign", "+4398;+2.5", 4398, 2.5);
+        row("exponent", "4.398e3;1.23457e-05", 4398, 1.23457e-05);
+        row("three-digit exponent", "4398;1.234E+003", 4398, 1234.0);
+        row("leading point", "4398;.5", 4398, 0.5);
+        row("trailing point", "4398;5.", 4398, 5.0);
+        row("decimal comma", "4398,5;1,5", none, 0.0);
+        row("second separator", "4398;0.25;7", 4398, 0.0);
+        row("words", "nombre d'onde;absorbance", none, 0.0);
+        row("number then text", "4398cm;2.5x", none, 0.0);
+        row("two signs", "--4398;+-1", none, 0.0);
+        row("not a number", "nan;nan", none, 0.0);
+        row("infinity", "inf;inf", none, 0.0);
+        row("overflow", "1e999;1e999", none, 0.0);
+        row("separator only", ";", none, 0.0);
     }
-    void parseOrdinateLine()
+    void parseTextLine()
     {
         QFETCH(QByteArray, line);
-        QFETCH(double, expected);
+        QFETCH(double, abscissa);
+        QFETCH(double, ordinate);
         const std::string_view text(line.constData(), size_t(line.size()));
-        QCOMPARE(::parseOrdinateLine(text), expected);
+        const TextLine plain = ::parseTextLine(text);
         FrenchLocale french;
-        QCOMPARE(::parseOrdinateLine(text), expected);
+        for (const TextLine& parsed : {plain, ::parseTextLine(text)}) {
+            QCOMPARE(parsed.ordinate, ordinate);
+            if (std::isnan(abscissa))
+                QVERIFY2(std::isnan(parsed.abscissa), qPrintable(QString::number(parsed.abscissa)));
+            else
+                QCOMPARE(parsed.abscissa, abscissa);
+        }
     }
 
     // For every finite number, the same value as QString::toDouble gives (which ignores the locale).
@@ -106,7 +120,7 @@ class DatasetTest : public QObject
             bool ok = false;
             const double viaQt = QString::fromLatin1(number).toDouble(&ok);
             const QByteArray line = QByteArray("4400;") + number;
-            QCOMPARE(::parseOrdinateLine(std::string_view(line.constData(), size_t(line.size()))),
+            QCOMPARE(::parseTextLine(std::string_view(line.constData(), size_t(line.size()))).ordinate,
                      ok && std::isfinite(viaQt) ? viaQt : 0.0);
         }
         // Decimals of every length up to twenty digits, the point anywhere, as text files hold them.
@@ -125,7 +139,7 @@ class DatasetTest : public QObject
             const QByteArray line = "4400;" + number;
             const double viaQt = QString::fromLatin1(number).toDouble();
             const double parsed =
-                ::parseOrdinateLine(std::string_view(line.constData(), size_t(line.size())));
+                ::parseTextLine(std::string_view(line.constData(), size_t(line.size()))).ordinate;
             if (std::memcmp(&parsed, &viaQt, sizeof parsed) != 0)
                 QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3")
                                      .arg(QString::fromLatin1(number))
@@ -134,27 +148,40 @@ class DatasetTest : public QObject
         }
     }
 
-    void parseOrdinates_data()
+    void parseTextColumns_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("maxLines");
-        QTest::addColumn<std::vector<double>>("expected");
-        QTest::newRow("line ends") << QByteArray("4400;1\n4398;2\n") << 1976 << std::vector<double>{1, 2};
-        QTest::newRow("no final line end")
-            << QByteArray("4400;1\n4398;2") << 1976 << std::vector<double>{1, 2};
-        QTest::newRow("CR LF") << QByteArray("4400;1\r\n4398;2\r\n") << 1976 << std::vector<double>{1, 2};
-        QTest::newRow("empty line inside") << QByteArray("1\n\n3\n") << 1976 << std::vector<double>{1, 0, 3};
-        QTest::newRow("one empty line") << QByteArray("\n") << 1976 << std::vector<double>{0};
-        QTest::newRow("empty file") << QByteArray() << 1976 << std::vector<double>{};
-        QTest::newRow("line bound") << QByteArray("1\n2\n3\n") << 2 << std::vector<double>{1, 2};
+        QTest::addColumn<QString>("abscissas");
+        QTest::addColumn<QString>("ordinates");
+        auto row = [](const char* name, const char* text, int maxLines, const char* x, const char* y) {
+            QTest::newRow(name) << QByteArray(text) << maxLines << QString(x) << QString(y);
+        };
+        row("line ends", "4400;1\n4398;2\n", 1976, "4400 4398", "1 2");
+        row("no final line end", "4400;1\n4398;2", 1976, "4400 4398", "1 2");
+        row("CR LF", "4400;1\r\n4398;2\r\n", 1976, "4400 4398", "1 2");
+        row("empty line inside", "1\n\n4396;3\n", 1976, "nan nan 4396", "1 0 3");
+        row("one empty line", "\n", 1976, "nan", "0");
+        row("empty file", "", 1976, "", "");
+        row("line bound", "1;1\n2;2\n3;3\n", 2, "1 2", "1 2");
     }
-    void parseOrdinates()
+    void parseTextColumns()
     {
         QFETCH(QByteArray, text);
         QFETCH(int, maxLines);
-        QFETCH(std::vector<double>, expected);
-        QCOMPARE(::parseOrdinates(std::string_view(text.constData(), size_t(text.size())), maxLines),
-                 expected);
+        QFETCH(QString, abscissas);
+        QFETCH(QString, ordinates);
+        // Compared as text, where a missing abscissa (NaN) reads "nan" and equals itself.
+        auto joined = [](const std::vector<double>& values) {
+            QStringList parts;
+            for (double v : values)
+                parts << QString::number(v);
+            return parts.join(' ');
+        };
+        const TextColumns columns =
+            ::parseTextColumns(std::string_view(text.constData(), size_t(text.size())), maxLines);
+        QCOMPARE(joined(columns.abscissas), abscissas);
+        QCOMPARE(joined(columns.ordinates), ordinates);
     }
 
     void readsShortLongAndMissingFiles()
@@ -170,6 +197,26 @@ class DatasetTest : public QObject
         QCOMPARE(set.values[Ref10][99], 0.599);
         QVERIFY(set.values[Ref20].empty());
         QVERIFY(set.values[Background].empty());
+        // An empty file is read all the same; a missing one is not.
+        QVERIFY(set.loaded[Ref20]);
+        QVERIFY(!set.loaded[Background]);
+    }
+
+    // Specials of data/ are no spectra, and the reader refuses one even when asked for it by name.
+    void specialFilesAreNotRead()
+    {
+        WorkDir work;
+        QDir().mkpath("data");
+        QCOMPARE(::mkfifo("data/0.TXT", 0644), 0);
+        QVERIFY(QFile::link("/dev/zero", "data/10.TXT"));
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        QVERIFY(!set.loaded[Solvent]);
+        QVERIFY(!set.loaded[Ref10]);
+        QVERIFY(!readTextFile("data/0.TXT", PointCount).read);
+        std::string content;
+        QVERIFY(!readDataFile("data/0.TXT", content));
+        QVERIFY(!readDataFile("data/10.TXT", content));
+        QVERIFY(content.empty());
     }
 
     void findsFilesWhateverTheLetterCase()
@@ -218,6 +265,93 @@ class DatasetTest : public QObject
         for (SpectrumId id : {DiffA, DiffB, DiffC, DiffD})
             QVERIFY(set.values[id].empty());
         QCOMPARE(set.values[SolD].size(), size_t(10));
+    }
+
+    // A loaded entry's column is rewritten whole, with 0 beyond its lines; a missing one is kept.
+    void tableColumns()
+    {
+        WorkDir work;
+        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.5; }));
+        WorkDir::write("data/A.TXT", textFile(3, [](int) { return 2.0; }));
+        WorkDir::write("data/20.TXT", QByteArray());
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        std::vector<double> expected(PointCount, 0.0);
+        expected[0] = expected[1] = expected[2] = 2.0;
+        QCOMPARE(tableColumnValues(set, SolA, PointCount), expected);
+        expected[0] = expected[1] = expected[2] = 1.5;
+        QCOMPARE(tableColumnValues(set, DiffA, PointCount), expected);
+        QCOMPARE(tableColumnValues(set, Ref20, PointCount), std::vector<double>(PointCount, 0.0));
+        QCOMPARE(tableColumnValues(set, Solvent, PointCount), std::vector<double>(PointCount, 0.5));
+        QVERIFY(tableColumnValues(set, SolB, PointCount).empty());
+        QVERIFY(tableColumnValues(set, DiffB, PointCount).empty());
+    }
+
+    void pointGrid_data()
+    {
+        QTest::addColumn<std::vector<double>>("abscissas");
+        QTest::addColumn<bool>("onGrid");
+        auto grid = [](int n, double first, double step) {
+            std::vector<double> x(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                x[size_t(i)] = first + step * i;
+            return x;
+        };
+        auto changed = [](std::vector<double> x, int i, double v) {
+            x[size_t(i)] = v;
+            return x;
+        };
+        QTest::newRow("exact") << grid(PointCount, 4400, -2) << true;
+        QTest::newRow("longer, rest ignored") << changed(grid(1980, 4400, -2), 1978, 0) << true;
+        QTest::newRow("988 points at 4 cm-1") << grid(988, 4400, -4) << false;
+        QTest::newRow("steps of 4 over 1976 lines") << grid(PointCount, 4400, -4) << false;
+        QTest::newRow("starts at 4000") << grid(PointCount, 4000, -2) << false;
+        QTest::newRow("ascending") << grid(PointCount, 450, 2) << false;
+        QTest::newRow("short") << grid(100, 4400, -2) << false;
+        QTest::newRow("one line short") << grid(PointCount - 1, 4400, -2) << false;
+        QTest::newRow("empty") << std::vector<double>{} << false;
+        QTest::newRow("first within 1 cm-1") << grid(PointCount, 4401, -2) << true;
+        QTest::newRow("first 1.5 cm-1 off") << grid(PointCount, 4401.5, -2) << false;
+        QTest::newRow("step within 0.01") << grid(PointCount, 4400, -2.000005) << true;
+        QTest::newRow("one step of 2.02")
+            << changed(grid(PointCount, 4400, -2), 1000, 4400 - 2000.02) << false;
+        QTest::newRow("the last line off") << changed(grid(PointCount, 4400, -2), 1975, 452) << false;
+        QTest::newRow("a line without abscissa")
+            << changed(grid(PointCount, 4400, -2), 7, std::nan("")) << false;
+    }
+    void pointGrid()
+    {
+        QFETCH(std::vector<double>, abscissas);
+        QFETCH(bool, onGrid);
+        QCOMPARE(isOnPointGrid(abscissas), onGrid);
+    }
+
+    // Every file read off the grid is named once, in reading order, as its folder spells it.
+    void gridWarnings()
+    {
+        WorkDir work;
+        auto onGrid = [](int n, int first, int step) {
+            QByteArray text;
+            for (int i = 0; i < n; ++i)
+                text += QByteArray::number(first + step * i) + ";0.5\n";
+            return text;
+        };
+        WorkDir::write("data/0.TXT", onGrid(PointCount, 4400, -2));
+        WorkDir::write("data/10.TXT", onGrid(PointCount, 4400, -2) + "\r\n" + onGrid(30, 0, 1));
+        WorkDir::write("data/A.TXT", onGrid(988, 4400, -4));
+        WorkDir::write("data/B.TXT", onGrid(PointCount, 4000, -2));
+        WorkDir::write("data/inconnu.txt", onGrid(100, 4400, -2));
+        WorkDir::write("data/D.TXT", QByteArray());
+        const SpectrumSet set = readSpectrumSet(PointCount);
+        QCOMPARE(set.offGridFiles, (QStringList{"inconnu.txt", "A.TXT", "B.TXT", "D.TXT"}));
+        const QStringList lines = gridWarningLines(set);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0],
+                 QString::fromUtf8("Attention : inconnu.txt n'est pas sur la grille 4400 à 450 cm-1 par "
+                                   "pas de 2 ; ses valeurs sont placées ligne par ligne"));
+        QVERIFY(lines[2].startsWith("Attention : B.TXT n'est pas"));
+        // Placed line by line all the same.
+        QCOMPARE(set.values[SolA].size(), size_t(988));
+        QCOMPARE(set.values[SolB].size(), size_t(PointCount));
     }
 
     void range_data()

@@ -2,11 +2,18 @@
 // every load writes.
 #include "dataset/catalogue.h"
 #include "shell/velmont.h"
+#include "smalldisk.h"
+#include "specialfiles.h"
+#include "unprivileged.h"
 #include "workdir.h"
 
 #include <QDoubleSpinBox>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -53,6 +60,47 @@ void setCell(VelMont& window, int row, SpectrumId id, double value)
     window.valueModel->setData(window.valueModel->index(row, catalogueEntry(id).column), value, Qt::EditRole);
 }
 
+// The lines the program has written into the console after the form's help text, which all must
+// be red: a line that is not ends the list with "(not red)".
+QStringList redLines(VelMont& window)
+{
+    QMainWindow bare;
+    Ui::Velmont form;
+    form.setupUi(&bare);
+    const QString help = form.textBrowser_2->toPlainText();
+    QString text = window.ui.textBrowser_2->toPlainText();
+    if (!text.startsWith(help))
+        return {QStringLiteral("(help text changed)")};
+    const int from = help.size();
+    text = text.mid(from);
+    if (text.endsWith('\n'))
+        text.chop(1);
+    QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
+    const QTextDocument* document = window.ui.textBrowser_2->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > from &&
+                fragment.charFormat().foreground().color() != QColor(255, 0, 0))
+                return lines << QStringLiteral("(not red)");
+        }
+    }
+    return lines;
+}
+
+// Whether no file has reached any cell of the table: each still holds the integer 0 of the start.
+bool tableUntouched(const VelMont& window)
+{
+    const QStandardItemModel* model = window.valueModel;
+    for (int i = 0; i < PointCount; ++i)
+        for (int k = 0; k < SpectrumCount; ++k)
+            if (model->data(model->index(i, k), Qt::EditRole) != QVariant(0))
+                return false;
+    return true;
+}
+
+const QString csvFailure = QString::fromUtf8("Échec de l'écriture de data/tableau_valeurs.CSV : ");
+
 } // namespace
 
 class LoadingTest : public QObject
@@ -67,6 +115,7 @@ class LoadingTest : public QObject
     {
         VelMont window;
         QVERIFY(!QFileInfo::exists("data"));
+        QVERIFY(redLines(window).isEmpty()); // a normal start: the first save makes the folder
         QCOMPARE(window.plot.yMin, 0.0);
         QCOMPARE(window.plot.yMax, 0.0);
         QCOMPARE(cell(window, 0, Solvent), 0.0);
@@ -124,27 +173,67 @@ class LoadingTest : public QObject
         QCOMPARE(cell(window, 5, DiffB), 0.0);
     }
 
-    // A load overwrites only the cells its files reach.
-    void shortFilesLeaveTheRestOfTheTable()
+    // A file that was read rewrites its whole column, with 0 beyond its last line; a missing file's
+    // column, and a difference that is not computed, keep their cells.
+    void shortFileAfterALongOneLeavesZeros()
     {
+        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.5; }));
+        WorkDir::write("data/A.TXT", textFile(PointCount, [](int) { return 2.0; }));
         VelMont window;
-        QDir().mkpath("data");
-        setCell(window, 50, Solvent, 7.0);
-        setCell(window, 150, Solvent, 7.0);
+        QCOMPARE(cell(window, 1975, Solvent), 0.5);
+        QCOMPARE(cell(window, 1975, DiffA), 1.5);
         setCell(window, 10, Background, 3.25);
-        WorkDir::write("data/0.TXT", textFile(100, [](int) { return 0.5; }));
+        setCell(window, 10, DiffB, 4.5);
+        WorkDir::write("data/0.TXT", textFile(100, [](int) { return 0.25; }));
         window.loadSpectra();
-        QCOMPARE(cell(window, 50, Solvent), 0.5);
-        QCOMPARE(cell(window, 150, Solvent), 7.0);
+        QCOMPARE(cell(window, 99, Solvent), 0.25);
+        QCOMPARE(cell(window, 100, Solvent), 0.0);
+        QCOMPARE(cell(window, 1975, Solvent), 0.0);
+        QCOMPARE(cell(window, 99, DiffA), 1.75);
+        QCOMPARE(cell(window, 100, DiffA), 0.0);
+        QCOMPARE(cell(window, 1975, SolA), 2.0);
         QCOMPARE(cell(window, 10, Background), 3.25);
+        QCOMPARE(cell(window, 10, DiffB), 4.5);
         // The CSV file is written after the load has overwritten what it reaches.
         QCOMPARE(WorkDir::read("data/tableau_valeurs.CSV"), expectedCsv([](int i, int k) {
                      if (k == catalogueEntry(Solvent).column)
-                         return i < 100 ? 0.5 : i == 150 ? 7.0 : 0.0;
-                     if (k == catalogueEntry(Background).column && i == 10)
+                         return i < 100 ? 0.25 : 0.0;
+                     if (k == catalogueEntry(SolA).column)
+                         return 2.0;
+                     if (k == catalogueEntry(DiffA).column)
+                         return i < 100 ? 1.75 : 0.0;
+                     if (i == 10 && k == catalogueEntry(Background).column)
                          return 3.25;
+                     if (i == 10 && k == catalogueEntry(DiffB).column)
+                         return 4.5;
                      return 0.0;
                  }));
+        // The short file is off the grid, and the load says so after it.
+        QCOMPARE(redLines(window),
+                 QStringList{QString::fromUtf8("Attention : 0.TXT n'est pas sur la grille 4400 à 450 cm-1 "
+                                               "par pas de 2 ; ses valeurs sont placées ligne par ligne")});
+    }
+
+    // Files off the grid are placed line by line all the same, and each is named once a load.
+    void gridWarningsInTheConsole()
+    {
+        auto grid = [](int n, int first, int step) {
+            QByteArray text;
+            for (int i = 0; i < n; ++i)
+                text += QByteArray::number(first + step * i) + ";0.5\n";
+            return text;
+        };
+        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
+        WorkDir::write("data/b.txt", grid(988, 4400, -4));
+        WorkDir::write("data/20.TXT", grid(PointCount, 4000, -2));
+        VelMont window;
+        const QString off =
+            QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; ses valeurs "
+                              "sont placées ligne par ligne");
+        QCOMPARE(redLines(window), (QStringList{"Attention : 20.TXT" + off, "Attention : b.txt" + off}));
+        QCOMPARE(cell(window, 987, SolB), 0.5);
+        QCOMPARE(cell(window, 988, SolB), 0.0);
+        QCOMPARE(cell(window, 987, DiffB), 0.25);
     }
 
     // A load tells the table view about its changes column by column, not cell by cell.
@@ -294,6 +383,131 @@ class LoadingTest : public QObject
         // Hidden entries have their curves detached after the load.
         for (int k = 0; k < SpectrumCount; ++k)
             QVERIFY(!window.plot.curves[k]->plot());
+    }
+
+    // A CSV file that cannot be written is reported with its reason, and the old one stays whole.
+    void csvFailureIsReported_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << "full disk"
+                                   << "disque plein";
+        QTest::newRow("read-only folder") << "read-only folder" << QString::fromUtf8("accès refusé");
+        QTest::newRow("pipe at its name") << "pipe"
+                                          << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("folder at its name") << "folder"
+                                            << "c'est un dossier";
+    }
+    void csvFailureIsReported()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        const QString csv = QStringLiteral("data/tableau_valeurs.CSV");
+        std::unique_ptr<SmallDisk> disk;
+        if (obstacle == "full disk") {
+            disk = std::make_unique<SmallDisk>("data", "256k");
+            if (!disk->valid())
+                QSKIP("mounting a small full disk needs root");
+        }
+        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
+        VelMont window;
+        const QByteArray before = WorkDir::read(csv);
+        QCOMPARE(before,
+                 expectedCsv([](int, int k) { return k == catalogueEntry(Solvent).column ? 0.25 : 0.0; }));
+        setCell(window, 7, SolD, 0.5); // so that the next load has a new table to write
+        const QStringList linesBefore = redLines(window);
+
+        bool asNobody = false;
+        if (obstacle == "full disk") {
+            disk->fill();
+        } else if (obstacle == "read-only folder") {
+            QCOMPARE(::chmod(QFile::encodeName(work->path()).constData(), 0755), 0);
+            QCOMPARE(::chmod("data", 0555), 0);
+            asNobody = true;
+        } else {
+            QVERIFY(QFile::remove(csv));
+            QVERIFY(obstacle == "pipe" ? ::mkfifo("data/tableau_valeurs.CSV", 0644) == 0 : QDir().mkdir(csv));
+        }
+        {
+            std::unique_ptr<AsUnprivilegedUser> nobody;
+            if (asNobody)
+                nobody = std::make_unique<AsUnprivilegedUser>();
+            if (asNobody && AsUnprivilegedUser::needed() && !nobody->switched())
+                QSKIP("cannot switch to an unprivileged user to find the folder read-only");
+            window.loadSpectra();
+        }
+        ::chmod("data", 0755);
+
+        QCOMPARE(redLines(window), linesBefore + QStringList({"", csvFailure + reason}));
+        if (obstacle == "full disk" || obstacle == "read-only folder")
+            QCOMPARE(WorkDir::read(csv), before);
+        // No temporary file is left behind (the full disk's filler aside).
+        QStringList files = QDir("data").entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.removeOne(".filler");
+        const QStringList expected =
+            obstacle == "folder" ? QStringList{"0.TXT"} : QStringList{"0.TXT", "tableau_valeurs.CSV"};
+        QCOMPARE(files, expected);
+    }
+
+    // A link at the CSV file's name is replaced by the file; what it led to is left alone.
+    void csvReplacesALink_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("sameTable"); // the file led to already holds the table
+        QTest::newRow("to another file") << "outside.CSV" << false;
+        QTest::newRow("to a file holding the same table") << "outside.CSV" << true;
+        QTest::newRow("to /dev/zero") << "/dev/zero" << false;
+        QTest::newRow("to nothing") << "nowhere.CSV" << false;
+    }
+    void csvReplacesALink()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, sameTable);
+        const QByteArray table = expectedCsv([](int, int) { return 0.0; });
+        const QByteArray outside = sameTable ? table : QByteArray("des notes à garder\n");
+        WorkDir::write("outside.CSV", outside);
+        const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
+        {
+            QFile file("outside.CSV");
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        QDir().mkpath("data");
+        QVERIFY(QFile::link(QFileInfo(target).isRelative() ? QDir::current().filePath(target) : target,
+                            "data/tableau_valeurs.CSV"));
+        VelMont window;
+        const QFileInfo csv("data/tableau_valeurs.CSV");
+        QVERIFY(!csv.isSymLink());
+        QVERIFY(csv.isFile());
+        QCOMPARE(WorkDir::read(csv.filePath()), table);
+        QCOMPARE(WorkDir::read("outside.CSV"), outside);
+        QCOMPARE(QFileInfo("outside.CSV").lastModified(), longAgo);
+        QVERIFY(!QFileInfo::exists("nowhere.CSV"));
+        QVERIFY(redLines(window).isEmpty());
+    }
+
+    // A pipe or a device named like a spectrum file hangs no start-up: it is taken for a missing file.
+    void specialFilesAreMissingFiles_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"10.JDX", "0.TXT", "inconnu.TXT"})
+            addHangingSpecialRows(QString::fromLatin1(name));
+    }
+    void specialFilesAreMissingFiles()
+    {
+        QFETCH(Special, kind);
+        QFETCH(QString, name);
+        QDir().mkpath("data");
+        if (!makeSpecial(kind, "data/" + name))
+            QSKIP("this kind of file cannot be made here (a device needs root)");
+        VelMont window;
+        // Nothing converted, nothing loaded, nothing said, as for a missing file.
+        QVERIFY(redLines(window).isEmpty());
+        QVERIFY(tableUntouched(window));
+        QCOMPARE(QDir("data").entryList(QDir::Files | QDir::System),
+                 (QStringList{name, "tableau_valeurs.CSV"}));
+        QCOMPARE(WorkDir::read("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
     }
 
   private:

@@ -311,8 +311,14 @@ class ConversionTest : public QObject
         WorkDir::write("data/0.JDX", "Spectre sans titre\n##END=\n");
         WorkDir::write("data/0.TXT", "4400;0.75\n");
         VelMont window;
-        QVERIFY(window.ui.textBrowser_2->toPlainText().endsWith("\nErreur enregistrement de 0.TXT\n" +
-                                                                retryLine + "\n"));
+        const QString failure = "\nErreur enregistrement de 0.TXT\n" + retryLine + "\n";
+        const QString console = window.ui.textBrowser_2->toPlainText();
+        QVERIFY2(console.contains(failure), qPrintable(console));
+        // The rest is the load's: it says that the five-point files are off the grid, nothing else.
+        const QStringList after = console.section(failure, 1).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(after.size(), MeasuredCount);
+        for (const QString& line : after)
+            QVERIFY2(line.startsWith("Attention : "), qPrintable(line));
         QCOMPARE(WorkDir::read("data/0.TXT"), QByteArray("4400;0.75\n"));
         QVERIFY(WorkDir::read("data/10.TXT").startsWith("4400;0.1"));
         QVERIFY(WorkDir::read("data/D.TXT").startsWith("4400;0.1"));
