@@ -241,11 +241,14 @@ class JcampFile
 
     // load, buildRecords, buildBlocks and readHeaders.
     [[nodiscard]] JcampStatus decode(const std::string& path);
+    // The same from text in memory: loadText and the stages after it.
+    [[nodiscard]] JcampStatus decodeText(std::string text);
     // Every header's Y-check mismatches, in file order.
     std::vector<JcampYCheck> yCheckMismatches() const;
 
   private:
     JcampStatus finishLoad();
+    JcampStatus buildAfterLoad();
     bool headersRead = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -283,16 +284,26 @@ JcampStatus JcampFile::readHeaders()
     });
 }
 
-JcampStatus JcampFile::decode(const std::string& path)
+JcampStatus JcampFile::buildAfterLoad()
 {
-    JcampStatus st = load(path);
-    if (st == JCAMP_OK)
-        st = buildRecords();
+    JcampStatus st = buildRecords();
     if (st == JCAMP_OK)
         st = buildBlocks();
     if (st == JCAMP_OK)
         st = readHeaders();
     return st;
+}
+
+JcampStatus JcampFile::decode(const std::string& path)
+{
+    const JcampStatus st = load(path);
+    return st == JCAMP_OK ? buildAfterLoad() : st;
+}
+
+JcampStatus JcampFile::decodeText(std::string text)
+{
+    const JcampStatus st = loadText(std::move(text));
+    return st == JCAMP_OK ? buildAfterLoad() : st;
 }
 
 std::vector<JcampYCheck> JcampFile::yCheckMismatches() const
