@@ -86,6 +86,10 @@ class FileWriter
 bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why = nullptr,
                  FileWriter::Devices devices = FileWriter::Devices::Refuse);
 
+// Creates the folder at path (its parent must exist); true as well when it is there already. A
+// file of that name is a failure with why Exists.
+bool makeFolder(const std::string& path, Failure* why = nullptr);
+
 // Gives a file or a link (moved as a link, whatever it leads to) another name on the same disk,
 // never replacing what bears that name already (then false, with why Exists) and never copying.
 bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why = nullptr);

@@ -380,6 +380,19 @@ bool FileWriter::commit()
     return true;
 }
 
+bool makeFolder(const std::string& path, Failure* why)
+{
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return true;
+    const int error = errno;
+    struct stat st;
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    if (why)
+        *why = failureOf(error);
+    return false;
+}
+
 bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why)
 {
     const auto failed = [why](int error) {

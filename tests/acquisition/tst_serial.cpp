@@ -319,10 +319,12 @@ class TestSerial : public QObject
         pollOnce(*window);
         QCOMPARE(consoleText(*window).count(QString::fromLatin1(ConnectionErrorMessage)), 1);
 
-        // What was received can still be saved.
+        // What was received stays in the buffer, but a cut transmission is not filed.
         QVERIFY2(selectSaveItem(*window, "A.JDX"), "the save combo box lacks its items");
         QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
-        QCOMPARE(readFile("data/A.JDX"), QByteArray("##TITLE=cut\n1 2 3\n4 5 6\n\n"));
+        QVERIFY(!QFileInfo::exists("data/A.JDX"));
+        QVERIFY(consoleText(*window).endsWith("\n" + QString::fromUtf8(IncompleteReceptionMessage) + "\n" +
+                                              QString::fromUtf8(RetransmitMessage) + "\n"));
     }
 
     void cablePulledAfterReception()

@@ -249,6 +249,15 @@ TEST_CASE(aMoveNeverReplacesAndMovesALinkAsALink)
     CHECK(!platform::moveWithoutReplacing(dir.file("b.JDX"), dir.file("no/such/folder.JDX"), &why));
     CHECK_EQ(why, Failure::NotFound);
     CHECK_EQ(readFile(dir.file("b.JDX")), std::string("a\n"));
+
+    // The backup folder: made once, found again, refused where a file has its name.
+    CHECK(platform::makeFolder(dir.file("kept")));
+    CHECK(platform::makeFolder(dir.file("kept")));
+    CHECK_EQ(typeOf(dir.file("kept")), static_cast<mode_t>(S_IFDIR));
+    CHECK(!platform::makeFolder(dir.file("taken.JDX"), &why));
+    CHECK_EQ(why, Failure::Exists);
+    CHECK(!platform::makeFolder(dir.file("no/such"), &why));
+    CHECK_EQ(why, Failure::NotFound);
 }
 
 TEST_CASE(staleTemporaryFilesGoWithTheNextWriterButHeldOnesStay)
