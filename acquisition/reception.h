@@ -23,7 +23,7 @@ inline const char* const EndLabel = "##END=";
 constexpr int MaxReadBytes = 4096;
 
 // Most characters (bytes of the line) a reception holds, and the most the port buffers: a
-// spectrum is a few hundred kilobytes, so a line that sends more without an end label is not
+// spectrum is a few kilobytes, so a line that sends that much without an end label is not
 // sending a spectrum, and memory must not grow with it.
 constexpr int ReceptionCapacity = 16 * 1024 * 1024;
 
