@@ -10,6 +10,8 @@
 const char* const DialoutMessage = "Accès refusé au port série : l'utilisateur doit faire partie du groupe "
                                    "dialout (puis fermer sa session et se reconnecter)";
 
+const char* const ReceptionOverflowMessage = "Réception interrompue : plus de 16 Mio reçus sans ##END=";
+
 QString decodeSerialChunk(const QByteArray& bytes)
 {
     QByteArray kept = bytes;
@@ -23,6 +25,16 @@ bool appendChunkAndFindEnd(QString& buffer, const QString& chunk)
     const int from = qMax(0, buffer.size() - (label.size() - 1));
     buffer.append(chunk);
     return !chunk.isEmpty() && buffer.indexOf(label, from) >= 0;
+}
+
+ReceptionStep appendChunkWithinCapacity(QString& buffer, const QString& chunk, int capacity)
+{
+    const int room = qMax(0, capacity - buffer.size());
+    if (chunk.size() <= room)
+        return appendChunkAndFindEnd(buffer, chunk) ? ReceptionStep::EndFound : ReceptionStep::Continue;
+    if (appendChunkAndFindEnd(buffer, chunk.left(room)))
+        return ReceptionStep::EndFound;
+    return buffer.contains(QLatin1String(EndLabel)) ? ReceptionStep::Continue : ReceptionStep::Overflow;
 }
 
 QString serialDeviceName()

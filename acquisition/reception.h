@@ -22,10 +22,16 @@ inline const char* const EndLabel = "##END=";
 // Largest number of bytes one read step takes from the port.
 constexpr int MaxReadBytes = 4096;
 
+// Most characters (bytes of the line) a reception holds, and the most the port buffers: a
+// spectrum is a few kilobytes, so a line that sends that much without an end label is not
+// sending a spectrum, and memory must not grow with it.
+constexpr int ReceptionCapacity = 16 * 1024 * 1024;
+
 // Console texts of the link.
 inline const char* const WaitingMessage = "En attente de la transmission des donnees";
 inline const char* const ConnectionErrorMessage = "Erreur de connexion sur le COM1";
-extern const char* const DialoutMessage; // UTF-8
+extern const char* const DialoutMessage;           // UTF-8
+extern const char* const ReceptionOverflowMessage; // UTF-8
 
 // Turns the bytes of one read into text, one character per byte (Latin-1). NUL bytes are dropped
 // and the bytes after them kept: a stray NUL on the line must not cost the rest of the read.
@@ -35,6 +41,19 @@ QString decodeSerialChunk(const QByteArray& bytes);
 // just before the new chunk, so a label split between two reads is found, while a label that
 // was already complete before the chunk is not found again.
 bool appendChunkAndFindEnd(QString& buffer, const QString& chunk);
+
+// What one read step's chunk did to the reception.
+enum class ReceptionStep {
+    Continue, // appended, no end label yet
+    EndFound, // an end label completed in the buffer
+    Overflow, // the buffer is full and holds no end label: the reception must stop
+};
+
+// appendChunkAndFindEnd within a capacity: what does not fit is dropped. Overflow once a chunk
+// does not fit whole while the buffer holds no end label; when it holds one the rest is only
+// dropped (Continue).
+ReceptionStep appendChunkWithinCapacity(QString& buffer, const QString& chunk,
+                                        int capacity = ReceptionCapacity);
 
 // The device the program opens for the port "COM1": /dev/ttyS0, unless the environment variable
 // KORVAL_IR_SERIAL_DEVICE names another one.

@@ -2,6 +2,7 @@
 #include "dataset/datafile.h"
 #include "shell/velmont.h"
 
+#include <QDateTime>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,15 +10,17 @@ namespace
 {
 
 // Asks whether to write over an existing spectrum; anything but "Oui, continuer" (the other
-// button, Escape, closing the box) means no.
-bool confirmOverwrite(QWidget* parent, const QString& name)
+// button, Enter, Escape, closing the box) means no: a replacement must be chosen on purpose.
+bool confirmOverwrite(QWidget* parent, const QString& name, const QString& details)
 {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QStringLiteral("Attention"));
     box.setText(overwriteQuestionText(name));
+    box.setInformativeText(details);
     QPushButton* yes = box.addButton(QStringLiteral("Oui, continuer"), QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(QString::fromUtf8("Annuler l'enregistrement"), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
@@ -34,21 +37,42 @@ void VelMont::on_pushButton_3_clicked()
         return;
     const QByteArray content = spectrumFileContent(receptionBuffer);
 
+    // A cut or garbled transmission is never filed: padded with zeros it would pass for a spectrum.
+    const ReceivedSpectrum received = examineReceivedText(content);
+    if (received.problem != ReceivedSpectrum::Problem::None) {
+        appendRed(QString());
+        appendRed(receptionProblemMessage(received.problem));
+        appendRed(QString::fromUtf8(RetransmitMessage));
+        return;
+    }
+
+    // Written onto an existing file of that name in another letter case rather than beside it.
+    const QString path = resolveDataPath(spectrumPathForName(name));
     // The question looks at the converted text file, whatever the letter case of its name.
-    if (!findExistingFile(textPathForName(name)).isEmpty() && !confirmOverwrite(this, name)) {
+    const QString textFile = findExistingFile(textPathForName(name));
+    if (!textFile.isEmpty() &&
+        !confirmOverwrite(
+            this, name, overwriteDetailsText(path, textFile, describeStoredSpectrum(path), received.title))) {
         appendRed(QString());
         appendRed(QString::fromUtf8(SaveCancelledMessage));
         return;
     }
 
     lastSavedName = name;
-    // Written onto an existing file of that name in another letter case rather than beside it.
-    const QString path = resolveDataPath(spectrumPathForName(name));
-    const bool written = writeFileAtomically(path, content);
+    const SaveOutcome outcome = saveSpectrumFile(path, content, QDateTime::currentDateTime());
+    // A success is said before the conversion and the load, so that a failure of theirs (a full
+    // disk for the text file or the CSV) comes after it and is the last word.
+    const bool written = outcome.result == SaveOutcome::Result::Written;
+    if (written) {
+        appendRed(QString());
+        appendRed(saveOutcomeMessage(path, outcome));
+    }
 
     convertAllSpectra();
     loadSpectra();
 
-    appendRed(QString());
-    appendRed(written ? QString::fromUtf8(SavedMessage) : saveFailedMessage(path));
+    if (!written) {
+        appendRed(QString());
+        appendRed(saveOutcomeMessage(path, outcome));
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 // Pure pieces of saving a received spectrum, kept apart from the window so that tests can call
@@ -8,6 +10,9 @@
 // Console texts of the save (UTF-8).
 extern const char* const SaveCancelledMessage;
 extern const char* const SavedMessage;
+extern const char* const IncompleteReceptionMessage;
+extern const char* const NotJcampReceptionMessage;
+extern const char* const RetransmitMessage;
 
 // The converted text file of a combo item: "data/" followed by the name, with every "JDX"
 // (letter case included) replaced by "TXT"; "10.JDX" gives "data/10.TXT".
@@ -19,12 +24,54 @@ QString spectrumPathForName(const QString& name);
 // The overwrite question asked when the converted text file of name already exists.
 QString overwriteQuestionText(const QString& name);
 
-// The red line shown when the spectrum file could not be written.
-QString saveFailedMessage(const QString& path);
-
 // The file content for a received text: carriage returns removed, one line end added.
 QByteArray spectrumFileContent(const QString& received);
 
-// Writes content to path atomically, creating its directory when it is missing. On failure the
-// previous file of that name, if any, is left as it was. Returns whether the file was written.
-bool writeFileAtomically(const QString& path, const QByteArray& content);
+// What the program's own reader makes of the content about to be saved. Only a text that holds
+// the end label and converts is saved: anything else is a cut or garbled transmission.
+struct ReceivedSpectrum {
+    enum class Problem { None, NoEndLabel, NotJcamp };
+    Problem problem = Problem::None;
+    QString title; // the title record's text, when problem is None
+};
+ReceivedSpectrum examineReceivedText(const QByteArray& content);
+
+// The red line for a received text that is not saved (empty for Problem::None).
+QString receptionProblemMessage(ReceivedSpectrum::Problem problem);
+
+// The spectrum on file that a save would replace.
+struct StoredSpectrum {
+    bool exists = false;   // a file or a link is at the path
+    bool hasTitle = false; // its first line is a title record
+    QString title;
+    QDateTime modified; // invalid when unknown
+};
+StoredSpectrum describeStoredSpectrum(const QString& path);
+
+// What the overwrite question adds below its text: which spectrum is replaced by which, and
+// where the old file goes. jdxPath is the file written, txtPath the text file that exists.
+QString overwriteDetailsText(const QString& jdxPath, const QString& txtPath, const StoredSpectrum& stored,
+                             const QString& receivedTitle);
+
+// The folder where replaced spectra are kept: "anciens/" beside the file ("data/anciens/").
+QString backupFolderFor(const QString& path);
+
+// The name under which the old file at path is kept when a save at when replaces it:
+// "data/anciens/20-20261221-140312.JDX" for the first attempt, then "...-140312-2.JDX"...
+QString backupPathFor(const QString& path, const QDateTime& when, int attempt);
+
+// What became of a save.
+struct SaveOutcome {
+    enum class Result { Written, WriteFailed, KeepFailed };
+    Result result = Result::WriteFailed;
+    QString reason;     // why it failed, in French
+    QString backupPath; // where the old file went, when there was one to keep
+};
+
+// Writes content to path, creating its folder when it is missing. An existing file (or link) at
+// path is first moved to the backup folder under backupPathFor's name; the new content is on
+// disk before that, so that after any failure path holds what it held before.
+SaveOutcome saveSpectrumFile(const QString& path, const QByteArray& content, const QDateTime& when);
+
+// The red line that reports a save: "Donnees sauvegardees", or why nothing was replaced.
+QString saveOutcomeMessage(const QString& path, const SaveOutcome& outcome);

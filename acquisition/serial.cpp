@@ -127,9 +127,19 @@ void VelMont::readSerialData()
         return;
     bytes.truncate(static_cast<int>(got));
 
-    if (appendChunkAndFindEnd(receptionBuffer, decodeSerialChunk(bytes))) {
+    switch (appendChunkWithinCapacity(receptionBuffer, decodeSerialChunk(bytes))) {
+    case ReceptionStep::EndFound:
         waitingForData = 0;
         appendBlue(receptionBuffer);
+        break;
+    case ReceptionStep::Overflow:
+        // What came is kept (the save then refuses it); the port goes, so nothing more piles up.
+        // Deferred deletion: a read step also runs from the port's own error signal.
+        releasePort(*this, true);
+        appendRed(QString::fromUtf8(ReceptionOverflowMessage));
+        break;
+    case ReceptionStep::Continue:
+        break;
     }
     noteReceivedBytes(got);
 }
@@ -149,6 +159,7 @@ void VelMont::on_pushButton_2_clicked()
     port->setParity(QSerialPort::NoParity);
     port->setDataBits(QSerialPort::Data8);
     port->setStopBits(QSerialPort::OneStop);
+    port->setReadBufferSize(ReceptionCapacity);
     port->open(QIODevice::ReadWrite);
 
     if (port->isOpen()) {

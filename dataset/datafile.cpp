@@ -48,6 +48,22 @@ bool replaceDataFile(const QString& path, const QByteArray& content, QString* re
     return false;
 }
 
+bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason,
+                     const std::function<bool(QString* reason)>& beforeReplace)
+{
+    platform::FileWriter writer;
+    const bool ready = writer.open(nativePath(path)) &&
+                       writer.write(content.constData(), static_cast<std::size_t>(content.size())) &&
+                       writer.flush();
+    if (ready && beforeReplace && !beforeReplace(reason))
+        return false; // the writer takes its temporary file away
+    if (ready && writer.commit())
+        return true;
+    if (reason)
+        *reason = QString::fromUtf8(platform::failureText(writer.failure()));
+    return false;
+}
+
 std::string nativePath(const QString& path)
 {
 #ifdef Q_OS_WIN

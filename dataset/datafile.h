@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <string>
 
 // File names under data/ (and those the calibration reads) are matched without regard to letter
@@ -29,6 +30,12 @@ QString resolveDataPath(const QString& path);
 // a pipe, a device) is refused. On failure the old file is as it was, false is returned and
 // reason (when given) says why in French ("disque plein", "accès refusé"...).
 bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason = nullptr);
+
+// The same, with a step that runs once the new content is on disk and just before it takes the old
+// file's place (setting the old file aside, say). When that step returns false, with its own
+// reason, nothing is replaced and false is returned.
+bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason,
+                     const std::function<bool(QString* reason)>& beforeReplace);
 
 // A path as the platform layer takes it: the system's own bytes, UTF-8 on Windows.
 std::string nativePath(const QString& path);

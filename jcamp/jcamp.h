@@ -244,6 +244,8 @@ class JcampFile
 
     // load, buildRecords, buildBlocks and readHeaders.
     [[nodiscard]] JcampStatus decode(const std::string& path);
+    // The same from text in memory: loadText and the stages after it.
+    [[nodiscard]] JcampStatus decodeText(std::string text);
     // Every header's Y-check mismatches, in file order.
     std::vector<JcampYCheck> yCheckMismatches() const;
 
@@ -252,6 +254,7 @@ class JcampFile
     // Drops what the given stage and those after it built.
     void discardFrom(Stage stage);
     JcampStatus finishLoad();
+    JcampStatus buildAfterLoad();
     bool headersRead = false;
 };
 

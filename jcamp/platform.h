@@ -26,6 +26,7 @@ enum class Failure {
     NoReader,     // a pipe that no program reads
     InUse,        // held by another program
     InputOutput,  // the disk reported an error
+    Exists,       // the name is taken
     Other,
 };
 
@@ -64,6 +65,10 @@ class FileWriter
 
     [[nodiscard]] bool open(const std::string& path);
     [[nodiscard]] bool write(const char* data, std::size_t size);
+    // Flushes what was written to disk without putting it in place yet, so that a caller can do
+    // what must happen just before the replacement knowing that the new content is safe. False
+    // if anything failed since open; commit then fails too.
+    [[nodiscard]] bool flush();
     // Flushes the content to disk and puts it in place. False if anything failed since open.
     [[nodiscard]] bool commit();
 
@@ -86,6 +91,14 @@ class FileWriter
 // the old file is then as it was.
 bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why = nullptr,
                  FileWriter::Devices devices = FileWriter::Devices::Refuse);
+
+// Creates the folder at path (its parent must exist); true as well when it is there already. A
+// file of that name is a failure with why Exists.
+bool makeFolder(const std::string& path, Failure* why = nullptr);
+
+// Gives a file or a link (moved as a link, whatever it leads to) another name on the same disk,
+// never replacing what bears that name already (then false, with why Exists) and never copying.
+bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why = nullptr);
 
 // Removes the temporary files that writers of these programs left in the folder of path when they
 // were killed, leaving those that a running writer holds. FileWriter::open does this itself.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,6 +43,8 @@ Failure failureOf(int error)
         return Failure::InUse;
     case EIO:
         return Failure::InputOutput;
+    case EEXIST:
+        return Failure::Exists;
     default:
         return Failure::Other;
     }
@@ -129,6 +132,8 @@ const char* failureText(Failure failure)
         return "fichier utilisé par un autre programme";
     case Failure::InputOutput:
         return "erreur de lecture ou d'écriture du disque";
+    case Failure::Exists:
+        return "un fichier de ce nom existe déjà";
     case Failure::Other:
         break;
     }
@@ -393,6 +398,15 @@ bool FileWriter::write(const char* data, std::size_t size)
     return true;
 }
 
+bool FileWriter::flush()
+{
+    if (fd < 0 || why != Failure::None)
+        return fail(why == Failure::None ? Failure::Other : why);
+    if (!inPlace && ::fsync(fd) != 0)
+        return fail(failureOf(errno));
+    return true;
+}
+
 bool FileWriter::commit()
 {
     if (fd < 0 || why != Failure::None)
@@ -424,6 +438,57 @@ bool FileWriter::commit()
     fd = -1;
     syncFolder(target);
     return true;
+}
+
+bool makeFolder(const std::string& path, Failure* why)
+{
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return true;
+    const int error = errno;
+    struct stat st;
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    if (why)
+        *why = failureOf(error);
+    return false;
+}
+
+bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why)
+{
+    const auto failed = [why](int error) {
+        if (why)
+            *why = failureOf(error);
+        return false;
+    };
+    const auto moved = [&] {
+        syncFolder(to);
+        syncFolder(from);
+        return true;
+    };
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return moved();
+    if (errno != EINVAL && errno != ENOSYS)
+        return failed(errno);
+#endif
+    // A second name, then the first one goes; without AT_SYMLINK_FOLLOW a link gets the name itself.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+        if (::unlink(from.c_str()) == 0)
+            return moved();
+        const int error = errno;
+        (void)::unlink(to.c_str());
+        return failed(error);
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return failed(errno);
+    // A disk without hard links (FAT): a plain rename once the name is seen free. Only another
+    // program taking the name in between could be replaced.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0)
+        return failed(EEXIST);
+    if (errno != ENOENT)
+        return failed(errno);
+    return ::rename(from.c_str(), to.c_str()) == 0 ? moved() : failed(errno);
 }
 
 bool writeStandardOutput(const char* data, std::size_t size, Failure* why)

@@ -67,6 +67,9 @@ Failure failureOf(DWORD error)
     case ERROR_CRC:
     case ERROR_IO_DEVICE:
         return Failure::InputOutput;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return Failure::Exists;
     default:
         return Failure::Other;
     }
@@ -158,6 +161,8 @@ const char* failureText(Failure failure)
         return "fichier utilisé par un autre programme";
     case Failure::InputOutput:
         return "erreur de lecture ou d'écriture du disque";
+    case Failure::Exists:
+        return "un fichier de ce nom existe déjà";
     case Failure::Other:
         break;
     }
@@ -381,6 +386,15 @@ bool FileWriter::write(const char* data, std::size_t size)
     return true;
 }
 
+bool FileWriter::flush()
+{
+    if (fd < 0 || why != Failure::None)
+        return fail(why == Failure::None ? Failure::Other : why);
+    if (!inPlace && !::FlushFileBuffers(reinterpret_cast<HANDLE>(fd)))
+        return fail(failureOf(::GetLastError()));
+    return true;
+}
+
 bool FileWriter::commit()
 {
     if (fd < 0 || why != Failure::None)
@@ -412,6 +426,31 @@ bool FileWriter::commit()
         ::Sleep(50);
     }
     return fail(failureOf(error));
+}
+
+bool makeFolder(const std::string& path, Failure* why)
+{
+    if (::CreateDirectoryW(wide(path).c_str(), nullptr))
+        return true;
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    if (why)
+        *why = failureOf(error);
+    return false;
+}
+
+bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why)
+{
+    // Without MOVEFILE_REPLACE_EXISTING a taken name is refused; without MOVEFILE_COPY_ALLOWED the
+    // file is never copied; a link is moved as a link.
+    if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (why)
+        *why = failureOf(::GetLastError());
+    return false;
 }
 
 bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why,

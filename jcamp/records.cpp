@@ -1,6 +1,8 @@
 #include "jcamp/guarded.h"
 #include "jcamp/jcamp.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -268,16 +270,26 @@ JcampStatus JcampFile::readHeaders()
     });
 }
 
-JcampStatus JcampFile::decode(const std::string& path)
+JcampStatus JcampFile::buildAfterLoad()
 {
-    JcampStatus st = load(path);
-    if (st == JCAMP_OK)
-        st = buildRecords();
+    JcampStatus st = buildRecords();
     if (st == JCAMP_OK)
         st = buildBlocks();
     if (st == JCAMP_OK)
         st = readHeaders();
     return st;
+}
+
+JcampStatus JcampFile::decode(const std::string& path)
+{
+    const JcampStatus st = load(path);
+    return st == JCAMP_OK ? buildAfterLoad() : st;
+}
+
+JcampStatus JcampFile::decodeText(std::string text)
+{
+    const JcampStatus st = loadText(std::move(text));
+    return st == JCAMP_OK ? buildAfterLoad() : st;
 }
 
 std::vector<JcampYCheck> JcampFile::yCheckMismatches() const

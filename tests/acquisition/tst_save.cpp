@@ -1,13 +1,16 @@
-// Saving a received spectrum: the file written, the overwrite question answered in its real
-// message box, and what the conversion, the load and the plot make of the saved file.
+// Saving a received spectrum: the file written, the old one kept aside, the overwrite question
+// answered in its real message box, what is refused, what a full disk or a link does, and what
+// the conversion, the load and the plot make of the saved file.
 
 #include "acquisition/savefile.h"
 #include "fixture.h"
 #include "ptylink.h"
 #include "shell/velmont.h"
+#include "smalldisk.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -24,12 +27,31 @@ struct QuestionSeen {
     bool asked = false;
     QString title;
     QString text;
+    QString details; // the informative text below the question
+    QString defaultButton;
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons standard;
 };
 
-enum class Answer { Accept, CancelButton, Escape, Close };
+enum class Answer { Accept, CancelButton, Enter, Escape, Close };
+
+// A received spectrum as the instrument sends it, and the file a save makes of it.
+QString received(const QString& title, int base)
+{
+    return QString::fromLatin1(demoJcamp(title, base, "\r\n"));
+}
+QByteArray savedFile(const QString& title, int base)
+{
+    return demoJcamp(title, base) + "\n";
+}
+
+// The entries of a folder, hidden ones and links included, in name order.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
 
 } // namespace
 
@@ -74,6 +96,8 @@ class TestSave : public QObject
         seen.asked = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.details = box->informativeText();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.icon = box->icon();
         seen.standard = box->standardButtons();
         for (QAbstractButton* b : box->buttons())
@@ -86,6 +110,9 @@ class TestSave : public QObject
                                                            : QString::fromUtf8("Annuler l'enregistrement")))
                     QTest::mouseClick(b, Qt::LeftButton);
             }
+            break;
+        case Answer::Enter:
+            QTest::keyClick(box, Qt::Key_Return);
             break;
         case Answer::Escape:
             QTest::keyClick(box, Qt::Key_Escape);
@@ -110,6 +137,7 @@ class TestSave : public QObject
                consoleText(*window).endsWith("\n" + line + "\n");
     }
     bool endsWithSaved() const { return endsWithRedLine(QString::fromUtf8(SavedMessage)); }
+    bool neverSaidSaved() const { return !consoleText(*window).contains(QString::fromUtf8(SavedMessage)); }
 
     // The data lines of the CSV file, split into fields.
     static QList<QStringList> csvRows()
@@ -174,16 +202,34 @@ class TestSave : public QObject
         QCOMPARE(spectrumFileContent(QString::fromLatin1("\xe9")), QByteArray("\xe9\n"));
     }
 
-    void atomicWrite()
+    void backupName()
     {
-        QVERIFY(writeFileAtomically("new/dir/f.JDX", "one\n"));
-        QCOMPARE(readFile("new/dir/f.JDX"), QByteArray("one\n"));
-        QVERIFY(writeFileAtomically("new/dir/f.JDX", "two\n"));
-        QCOMPARE(readFile("new/dir/f.JDX"), QByteArray("two\n"));
-        QCOMPARE(QDir("new/dir").entryList(QDir::Files), QStringList{"f.JDX"});
-        // A file named like the folder to create: nothing can be written.
-        QVERIFY(writeFile("blocked", "x"));
-        QVERIFY(!writeFileAtomically("blocked/f.JDX", "three\n"));
+        const QDateTime when(QDate(2026, 12, 21), QTime(14, 3, 12));
+        QCOMPARE(backupPathFor("data/20.JDX", when, 1),
+                 QStringLiteral("data/anciens/20-20261221-140312.JDX"));
+        QCOMPARE(backupPathFor("data/inconnu.JDX", when, 3),
+                 QStringLiteral("data/anciens/inconnu-20261221-140312-3.JDX"));
+    }
+
+    // Saves within one second: each old version gets a name of its own, and a backup already
+    // there is never written over.
+    void backupsOfOneSecond()
+    {
+        const QDateTime when(QDate(2026, 12, 21), QTime(14, 3, 12));
+        QVERIFY(writeFile("data/20.JDX", "first\n"));
+        QVERIFY(writeFile("data/anciens/20-20261221-140312.JDX", "earlier\n"));
+        const SaveOutcome second = saveSpectrumFile("data/20.JDX", "second\n", when);
+        const SaveOutcome third = saveSpectrumFile("data/20.JDX", "third\n", when);
+        QCOMPARE(int(second.result), int(SaveOutcome::Result::Written));
+        QCOMPARE(int(third.result), int(SaveOutcome::Result::Written));
+        QCOMPARE(second.backupPath, QStringLiteral("data/anciens/20-20261221-140312-2.JDX"));
+        QCOMPARE(third.backupPath, QStringLiteral("data/anciens/20-20261221-140312-3.JDX"));
+        QCOMPARE(readFile("data/20.JDX"), QByteArray("third\n"));
+        QCOMPARE(readFile("data/anciens/20-20261221-140312.JDX"), QByteArray("earlier\n"));
+        QCOMPARE(readFile(second.backupPath), QByteArray("first\n"));
+        QCOMPARE(readFile(third.backupPath), QByteArray("second\n"));
+        QCOMPARE(entriesOf("data"), (QStringList{"20.JDX", "anciens"}));
+        QCOMPARE(entriesOf("data/anciens").size(), 3);
     }
 
     void nothingToSave_data()
@@ -211,32 +257,96 @@ class TestSave : public QObject
         QCOMPARE(QDir("data").entryList(QDir::Files).contains("10.JDX"), false);
     }
 
+    // A cut or garbled transmission is not filed: no question, no file touched, and the student
+    // is told to send it again.
+    void refusedReception_data()
+    {
+        QTest::addColumn<QString>("buffer");
+        QTest::addColumn<QString>("message");
+        const QString incomplete = QString::fromUtf8(IncompleteReceptionMessage);
+        const QString notJcamp = QString::fromUtf8(NotJcampReceptionMessage);
+        const QString whole = received("Solution 10 %", 700);
+        QTest::newRow("cut in its data") << whole.left(whole.size() / 2) << incomplete;
+        QTest::newRow("cut in its end label") << whole.left(whole.indexOf("##END=") + 5) << incomplete;
+        QTest::newRow("end label in lower case") << QString(whole).replace("##END=", "##end=") << incomplete;
+        QTest::newRow("no title first") << "garbage\r\n" + whole << notJcamp;
+        QTest::newRow("no data block") << "##TITLE=a\r\n1 2\r\n##END=\r\n" << notJcamp;
+        QTest::newRow("only the end label") << "##END=\r\n" << notJcamp;
+    }
+    void refusedReception()
+    {
+        QFETCH(QString, buffer);
+        QFETCH(QString, message);
+        writeFile("data/10.JDX", demoJcamp("old 10 %", 100));
+        makeWindow(); // converts it: data/10.TXT exists, so the question would come
+        QVERIFY(QFile::exists("data/10.TXT"));
+        const QStringList files = entriesOf("data");
+        const QByteArray text = readFile("data/10.TXT");
+        window->lastSavedName = QStringLiteral("0.JDX");
+        window->receptionBuffer = buffer;
+        answerNextQuestion(Answer::Accept);
+        save("10.JDX");
+        QTest::qWait(50);
+        QVERIFY(!seen.asked);
+        const QString lines = message + "\n" + QString::fromUtf8(RetransmitMessage) + "\n";
+        QCOMPARE(consoleTextInColour(*window, Red), lines);
+        QVERIFY(consoleText(*window).endsWith("\n" + lines));
+        QVERIFY(neverSaidSaved());
+        QCOMPARE(readFile("data/10.JDX"), demoJcamp("old 10 %", 100));
+        QCOMPARE(readFile("data/10.TXT"), text);
+        QCOMPARE(entriesOf("data"), files);
+        QCOMPARE(window->lastSavedName, QStringLiteral("0.JDX"));
+        QCOMPARE(window->receptionBuffer, buffer);
+    }
+
     void saveWithoutQuestion()
     {
         makeWindow();
-        window->receptionBuffer = QStringLiteral("##TITLE=a\r\n1 2\r\n##END=\r\n");
+        window->receptionBuffer = received("b", 300);
         answerNextQuestion(Answer::CancelButton);
         save("B.JDX");
         QTest::qWait(50);
         QVERIFY(!seen.asked);
-        QCOMPARE(readFile("data/B.JDX"), QByteArray("##TITLE=a\n1 2\n##END=\n\n"));
+        QCOMPARE(readFile("data/B.JDX"), savedFile("b", 300));
         QVERIFY(endsWithSaved());
         QCOMPARE(window->lastSavedName, QStringLiteral("B.JDX"));
+        QVERIFY(!QFileInfo::exists("data/anciens")); // nothing was replaced
         // The buffer is left as it was, ready to be saved under another name.
-        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=a\r\n1 2\r\n##END=\r\n"));
+        QCOMPARE(window->receptionBuffer, received("b", 300));
     }
 
-    // The question depends on the text file only: a lone .JDX is replaced without asking.
+    // What goes wrong after the spectrum is written (here the CSV file, whose name a folder
+    // holds) is said after the success line, never before it.
+    void laterFailureComesAfterTheSuccessLine()
+    {
+        QVERIFY(QDir().mkpath("data/tableau_valeurs.CSV"));
+        makeWindow();
+        window->receptionBuffer = received("b", 300);
+        save("B.JDX");
+        QCOMPARE(readFile("data/B.JDX"), savedFile("b", 300));
+        QVERIFY2(consoleText(*window).endsWith(
+                     QString::fromUtf8("\nDonnees sauvegardees\n\nÉchec de l'écriture de "
+                                       "data/tableau_valeurs.CSV : c'est un dossier\n")),
+                 qPrintable(consoleText(*window).right(300)));
+    }
+
+    // The question depends on the text file only: a lone .JDX is replaced without asking, and
+    // kept all the same.
     void jdxWithoutTextFileReplaced()
     {
         writeFile("data/C.JDX", "old\n");
         makeWindow();
-        window->receptionBuffer = QStringLiteral("##TITLE=new\n");
+        window->receptionBuffer = received("new", 500);
         answerNextQuestion(Answer::CancelButton);
         save("C.JDX");
         QTest::qWait(50);
         QVERIFY(!seen.asked);
-        QCOMPARE(readFile("data/C.JDX"), QByteArray("##TITLE=new\n\n"));
+        QCOMPARE(readFile("data/C.JDX"), savedFile("new", 500));
+        const QStringList kept = entriesOf("data/anciens");
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(QRegularExpression("^C-\\d{8}-\\d{6}\\.JDX$").match(kept[0]).hasMatch(),
+                 qPrintable(kept[0]));
+        QCOMPARE(readFile("data/anciens/" + kept[0]), QByteArray("old\n"));
     }
 
     void overwriteQuestion_data()
@@ -245,6 +355,7 @@ class TestSave : public QObject
         QTest::addColumn<bool>("written");
         QTest::newRow("accepted") << Answer::Accept << true;
         QTest::newRow("cancel button") << Answer::CancelButton << false;
+        QTest::newRow("enter") << Answer::Enter << false;
         QTest::newRow("escape") << Answer::Escape << false;
         QTest::newRow("closed") << Answer::Close << false;
     }
@@ -256,12 +367,17 @@ class TestSave : public QObject
         writeFile("data/D.TXT", "4400;1\n");
         makeWindow();
         window->lastSavedName = QStringLiteral("0.JDX");
-        window->receptionBuffer = QStringLiteral("##TITLE=d\n##END=\n");
+        window->receptionBuffer = received("d", 400);
         answerNextQuestion(answer);
         save("D.JDX");
         QVERIFY(seen.asked);
         QCOMPARE(seen.title, QStringLiteral("Attention"));
         QCOMPARE(seen.text, overwriteQuestionText("D.JDX"));
+        QCOMPARE(seen.defaultButton, QString::fromUtf8("Annuler l'enregistrement"));
+        QCOMPARE(seen.details,
+                 QString::fromUtf8("Le fichier data/D.JDX est absent : seul le spectre converti "
+                                   "data/D.TXT existe. Il sera remplacé par la conversion du "
+                                   "spectre reçu « d »."));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.buttons.size(), 2);
         QVERIFY(seen.buttons.contains("Oui, continuer"));
@@ -269,7 +385,7 @@ class TestSave : public QObject
         QCOMPARE(seen.standard, QMessageBox::StandardButtons(QMessageBox::NoButton));
 
         if (written) {
-            QCOMPARE(readFile("data/D.JDX"), QByteArray("##TITLE=d\n##END=\n\n"));
+            QCOMPARE(readFile("data/D.JDX"), savedFile("d", 400));
             QCOMPARE(window->lastSavedName, QStringLiteral("D.JDX"));
             QVERIFY(endsWithSaved());
         } else {
@@ -277,17 +393,140 @@ class TestSave : public QObject
             QCOMPARE(readFile("data/D.TXT"), QByteArray("4400;1\n"));
             QCOMPARE(window->lastSavedName, QStringLiteral("0.JDX"));
             QVERIFY(endsWithRedLine(QString::fromUtf8(SaveCancelledMessage)));
-            QVERIFY(!consoleText(*window).contains(QString::fromUtf8(SavedMessage)));
+            QVERIFY(neverSaidSaved());
         }
+    }
+
+    // What the question says below its text: which spectrum is replaced by which.
+    void questionDetails_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("hasTitle");
+        QTest::addColumn<QString>("oldTitle");
+        QTest::addColumn<QDateTime>("modified");
+        QTest::addColumn<QString>("newTitle");
+        QTest::addColumn<QString>("details");
+        const QDateTime date(QDate(2026, 12, 21), QTime(9, 5, 59));
+        const QString kept = QString::fromUtf8(".\nL'ancien fichier sera gardé dans data/anciens/.");
+        QTest::newRow("titled") << true << true << "Solution 10 %" << date << "Solution 10 % bis"
+                                << QString::fromUtf8(
+                                       "Le spectre « Solution 10 % » (fichier data/10.JDX, modifié le "
+                                       "21/12/2026 à 09:05) sera remplacé par le spectre reçu "
+                                       "« Solution 10 % bis »") +
+                                       kept;
+        QTest::newRow("no title record")
+            << true << false << QString() << date << "%1"
+            << QString::fromUtf8("Le spectre sans titre (fichier data/10.JDX, modifié "
+                                 "le 21/12/2026 à 09:05) sera remplacé par le "
+                                 "spectre reçu « %1 »") +
+                   kept;
+        QTest::newRow("empty titles")
+            << true << true << QString() << date << QString()
+            << QString::fromUtf8("Le spectre sans titre (fichier data/10.JDX, modifié le "
+                                 "21/12/2026 à 09:05) sera remplacé par le spectre reçu "
+                                 "sans titre") +
+                   kept;
+        QTest::newRow("dangling link")
+            << true << false << QString() << QDateTime() << "x"
+            << QString::fromUtf8("Le spectre sans titre (fichier data/10.JDX) sera "
+                                 "remplacé par le spectre reçu « x »") +
+                   kept;
+        QTest::newRow("long title") << true << true << QString(100, 'a') << date << "x"
+                                    << QString::fromUtf8("Le spectre « ") + QString(80, 'a') +
+                                           QString::fromUtf8(
+                                               "… » (fichier data/10.JDX, modifié le 21/12/2026 à "
+                                               "09:05) sera remplacé par le spectre reçu « x »") +
+                                           kept;
+        QTest::newRow("missing") << false << false << QString() << QDateTime() << "x"
+                                 << QString::fromUtf8(
+                                        "Le fichier data/10.JDX est absent : seul le spectre converti "
+                                        "data/10.TXT existe. Il sera remplacé par la conversion du "
+                                        "spectre reçu « x ».");
+    }
+    void questionDetails()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, hasTitle);
+        QFETCH(QString, oldTitle);
+        QFETCH(QDateTime, modified);
+        QFETCH(QString, newTitle);
+        QFETCH(QString, details);
+        StoredSpectrum stored;
+        stored.exists = exists;
+        stored.hasTitle = hasTitle;
+        stored.title = oldTitle;
+        stored.modified = modified;
+        QCOMPARE(overwriteDetailsText("data/10.JDX", "data/10.TXT", stored, newTitle), details);
+    }
+
+    // The question reads the title and the date of the file on disk and the title received;
+    // Enter cancels, "Oui, continuer" replaces and keeps the old file.
+    void questionAboutStoredSpectrum()
+    {
+        writeFile("data/10.JDX", demoJcamp("Ancien 10 %", 100));
+        {
+            QFile file("data/10.JDX");
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 20), QTime(16, 45)),
+                                     QFileDevice::FileModificationTime));
+        }
+        makeWindow();
+        window->receptionBuffer = received("Nouveau 10 %", 200);
+        const QString details =
+            QString::fromUtf8("Le spectre « Ancien 10 % » (fichier data/10.JDX, modifié le "
+                              "20/12/2026 à 16:45) sera remplacé par le spectre reçu "
+                              "« Nouveau 10 % ».\nL'ancien fichier sera gardé dans "
+                              "data/anciens/.");
+        answerNextQuestion(Answer::Enter);
+        save("10.JDX");
+        QVERIFY(seen.asked);
+        QCOMPARE(seen.details, details);
+        QCOMPARE(readFile("data/10.JDX"), demoJcamp("Ancien 10 %", 100));
+        QVERIFY(!QFileInfo::exists("data/anciens"));
+        QVERIFY(endsWithRedLine(QString::fromUtf8(SaveCancelledMessage)));
+
+        answerNextQuestion(Answer::Accept);
+        save("10.JDX");
+        QCOMPARE(seen.details, details);
+        QCOMPARE(readFile("data/10.JDX"), savedFile("Nouveau 10 %", 200));
+        const QStringList kept = entriesOf("data/anciens");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readFile("data/anciens/" + kept[0]), demoJcamp("Ancien 10 %", 100));
+        QVERIFY(endsWithSaved());
+    }
+
+    // Every replaced version stays in data/anciens/, however quickly the saves follow.
+    void replacedSpectraKept()
+    {
+        makeWindow();
+        const QStringList titles{"premier", "second", "troisième"};
+        for (int i = 0; i < titles.size(); ++i) {
+            window->receptionBuffer = received(titles[i], 100 * i);
+            answerNextQuestion(Answer::Accept);
+            save("A.JDX");
+            QCOMPARE(seen.asked, i > 0); // the first save made A.TXT
+            QVERIFY(endsWithSaved());
+        }
+        QCOMPARE(readFile("data/A.JDX"), savedFile(titles[2], 200));
+        QList<QByteArray> kept;
+        for (const QString& name : entriesOf("data/anciens")) {
+            QVERIFY2(QRegularExpression("^A-\\d{8}-\\d{6}(-\\d+)?\\.JDX$").match(name).hasMatch(),
+                     qPrintable(name));
+            kept << readFile("data/anciens/" + name);
+        }
+        std::sort(kept.begin(), kept.end());
+        QList<QByteArray> expected{savedFile(titles[0], 0), savedFile(titles[1], 100)};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(kept, expected);
     }
 
     void missingDataFolderCreated()
     {
         QVERIFY(QDir("data").removeRecursively());
         makeWindow();
-        window->receptionBuffer = QStringLiteral("##TITLE=x\n##END=\n");
+        window->receptionBuffer = received("x", 0);
         save("A.JDX");
-        QCOMPARE(readFile("data/A.JDX"), QByteArray("##TITLE=x\n##END=\n\n"));
+        QCOMPARE(readFile("data/A.JDX"), savedFile("x", 0));
         QVERIFY(endsWithSaved());
     }
 
@@ -296,7 +535,7 @@ class TestSave : public QObject
     {
         writeFile("data/20.JDX", "old spectrum\n");
         makeWindow();
-        window->receptionBuffer = QStringLiteral("##TITLE=new\n##END=\n");
+        window->receptionBuffer = received("new", 0);
         QVERIFY(selectSaveItem(*window, "20.JDX"));
         QCOMPARE(::chmod(QFile::encodeName(work->path()).constData(), 0755), 0);
         QCOMPARE(::chmod("data", 0555), 0);
@@ -308,8 +547,118 @@ class TestSave : public QObject
         QCOMPARE(readFile("data/20.JDX"), QByteArray("old spectrum\n"));
         QCOMPARE(QDir("data").entryList(QDir::Files),
                  QStringList{"20.JDX"} + QDir("data").entryList({"*.CSV"}));
-        QVERIFY2(endsWithRedLine(saveFailedMessage("data/20.JDX")), qPrintable(consoleText(*window)));
-        QVERIFY(!consoleText(*window).contains(QString::fromUtf8(SavedMessage)));
+        QVERIFY2(
+            endsWithRedLine(QString::fromUtf8("Échec de l'enregistrement : impossible d'écrire le fichier "
+                                              "data/20.JDX : accès refusé")),
+            qPrintable(consoleText(*window)));
+        QVERIFY(neverSaidSaved());
+    }
+
+    // A full disk: the old spectrum stays whole and the reason is given. Once there is room
+    // again the same save goes through.
+    void fullDiskKeepsOldSpectrum()
+    {
+        SmallDisk disk("data", "1m");
+        if (!disk.valid())
+            QSKIP("a real full disk needs root, to mount a small tmpfs as data/");
+        writeFile("data/20.JDX", demoJcamp("old 20 %", 100));
+        makeWindow();
+        window->receptionBuffer = received("new 20 %", 900);
+        disk.fill();
+        answerNextQuestion(Answer::Accept);
+        save("20.JDX");
+        QVERIFY(seen.asked);
+        QVERIFY2(
+            endsWithRedLine(QString::fromUtf8("Échec de l'enregistrement : impossible d'écrire le fichier "
+                                              "data/20.JDX : disque plein")),
+            qPrintable(consoleText(*window)));
+        QVERIFY(neverSaidSaved());
+        QCOMPARE(readFile("data/20.JDX"), demoJcamp("old 20 %", 100));
+        QVERIFY(!QFileInfo::exists("data/anciens"));
+
+        disk.empty();
+        answerNextQuestion(Answer::Accept);
+        save("20.JDX");
+        QVERIFY2(endsWithSaved(), qPrintable(consoleText(*window).right(600)));
+        QVERIFY(!consoleText(*window).contains(QStringLiteral("CSV")));
+        QCOMPARE(readFile("data/20.JDX"), savedFile("new 20 %", 900));
+        QCOMPARE(entriesOf("data/anciens").size(), 1);
+    }
+
+    // When the old file cannot be set aside nothing is replaced, and nothing is left behind.
+    void oldFileCannotBeKept_data()
+    {
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file named anciens")
+            << false << QString::fromUtf8("un fichier de ce nom existe déjà");
+        QTest::newRow("read-only folder") << true << QString::fromUtf8("accès refusé");
+    }
+    void oldFileCannotBeKept()
+    {
+        QFETCH(bool, folderReadOnly);
+        QFETCH(QString, reason);
+        writeFile("data/B.JDX", "old spectrum\n");
+        // Rights apply to the user the save runs as; data/ itself is open to it.
+        QCOMPARE(::chmod(QFile::encodeName(work->path()).constData(), 0755), 0);
+        QCOMPARE(::chmod("data", 0777), 0);
+        if (folderReadOnly) {
+            QVERIFY(QDir().mkdir("data/anciens"));
+            QCOMPARE(::chmod("data/anciens", 0555), 0);
+        } else {
+            writeFile("data/anciens", "not a folder\n");
+        }
+        makeWindow();
+        const QStringList files = entriesOf("data");
+        window->receptionBuffer = received("b", 0);
+        QVERIFY(selectSaveItem(*window, "B.JDX"));
+        {
+            AsUnprivilegedUser nobody;
+            QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        }
+        ::chmod("data/anciens", 0755);
+        QVERIFY2(
+            endsWithRedLine(QString::fromUtf8("Échec de l'enregistrement : impossible de mettre l'ancien "
+                                              "fichier data/B.JDX de côté dans data/anciens/ : ") +
+                            reason),
+            qPrintable(consoleText(*window).right(300)));
+        QVERIFY(neverSaidSaved());
+        QCOMPARE(readFile("data/B.JDX"), QByteArray("old spectrum\n"));
+        QCOMPARE(entriesOf("data"), files);
+        if (folderReadOnly)
+            QVERIFY(entriesOf("data/anciens").isEmpty());
+    }
+
+    // A link planted at the spectrum's path is replaced by the new file, never written through,
+    // and kept as a link.
+    void linkAtSpectrumPath_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("to a file") << "outside.JDX";
+        QTest::newRow("dangling") << "nowhere.JDX";
+    }
+    void linkAtSpectrumPath()
+    {
+        QFETCH(QString, target);
+        writeFile("outside.JDX", "outside\n");
+        const QString pointed = work->filePath(target);
+        QVERIFY(QFile::link(pointed, "data/10.JDX"));
+        makeWindow();
+        window->receptionBuffer = received("10 %", 0);
+        answerNextQuestion(Answer::Accept);
+        save("10.JDX");
+        QVERIFY(endsWithSaved());
+        QCOMPARE(readFile("outside.JDX"), QByteArray("outside\n"));
+        QVERIFY(!QFileInfo::exists("nowhere.JDX"));
+        const QFileInfo saved("data/10.JDX");
+        QVERIFY(!saved.isSymbolicLink());
+        QVERIFY(saved.isFile());
+        QCOMPARE(readFile("data/10.JDX"), savedFile("10 %", 0));
+        const QStringList kept = entriesOf("data/anciens");
+        QCOMPARE(kept.size(), 1);
+        const QFileInfo backup("data/anciens/" + kept[0]);
+        QVERIFY(backup.isSymbolicLink());
+        QCOMPARE(backup.symLinkTarget(), pointed);
     }
 
     // "INCONNU.JDX" lands on the unknown solution's files whatever their letter case.
@@ -323,8 +672,15 @@ class TestSave : public QObject
         save("INCONNU.JDX");
         QVERIFY(seen.asked);
         QCOMPARE(seen.text, overwriteQuestionText("INCONNU.JDX"));
+        QVERIFY2(seen.details.contains(
+                     QString::fromUtf8("« old unknown » (fichier data/inconnu.JDX, modifié le ")),
+                 qPrintable(seen.details));
         QCOMPARE(readFile("data/inconnu.JDX"), demoJcamp("unknown", 3000) + "\n");
         QVERIFY(!QDir("data").entryList(QDir::Files).contains("INCONNU.JDX"));
+        const QStringList kept = entriesOf("data/anciens");
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept[0].startsWith("inconnu-"), qPrintable(kept[0]));
+        QCOMPARE(readFile("data/anciens/" + kept[0]), demoJcamp("old unknown", 100));
         QCOMPARE(window->lastSavedName, QStringLiteral("INCONNU.JDX"));
         // The conversion read it back and the loader found its text file.
         const QStringList txt = QDir("data").entryList({"inconnu.txt"}, QDir::Files);

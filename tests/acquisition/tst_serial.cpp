@@ -114,6 +114,54 @@ class TestSerial : public QObject
         QCOMPARE(buffer, chunks.join(QString()));
     }
 
+    // Chunks fed within a small capacity: what each one did ('c' continue, 'e' end label found,
+    // 'o' overflow) and what the buffer holds at the end.
+    void appendWithinCapacity_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("buffer");
+        QTest::newRow("fits") << 10 << QStringList{"abc", "def"} << "cc"
+                              << "abcdef";
+        QTest::newRow("exactly full") << 10 << QStringList{"01234", "56789"} << "cc"
+                                      << "0123456789";
+        QTest::newRow("one more") << 10 << QStringList{"0123456789", "x"} << "co"
+                                  << "0123456789";
+        QTest::newRow("chunk across the edge") << 10 << QStringList{"01234567", "89ab"} << "co"
+                                               << "0123456789";
+        QTest::newRow("label cut by the edge") << 9 << QStringList{"0123##END="} << "o"
+                                               << "0123##END";
+        QTest::newRow("label ends at the edge") << 10 << QStringList{"0123##EN", "D=xyz"} << "ce"
+                                                << "0123##END=";
+        QTest::newRow("full after the label") << 10 << QStringList{"ab##END=", "cdef", "g"} << "ecc"
+                                              << "ab##END=cd";
+    }
+    void appendWithinCapacity()
+    {
+        QFETCH(int, capacity);
+        QFETCH(QStringList, chunks);
+        QFETCH(QString, steps);
+        QFETCH(QString, buffer);
+        QString received;
+        QString seen;
+        for (const QString& chunk : chunks) {
+            switch (appendChunkWithinCapacity(received, chunk, capacity)) {
+            case ReceptionStep::Continue:
+                seen += 'c';
+                break;
+            case ReceptionStep::EndFound:
+                seen += 'e';
+                break;
+            case ReceptionStep::Overflow:
+                seen += 'o';
+                break;
+            }
+        }
+        QCOMPARE(seen, steps);
+        QCOMPARE(received, buffer);
+    }
+
     void deviceName()
     {
         qputenv("KORVAL_IR_SERIAL_DEVICE", "/dev/ttyUSB3");
@@ -186,6 +234,47 @@ class TestSerial : public QObject
             pollOnce(*window);
         QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
         QCOMPARE(window->waitingForData.load(), 0);
+    }
+
+    // A line that sends more than the reception holds without an end label: the reception stops
+    // once, the port is released, what came is kept and the save refuses it.
+    void receptionCapOverRealLine()
+    {
+        makeWindow();
+        arm();
+        QSerialPort* port = window->serialPort.load();
+        QCOMPARE(port->readBufferSize(), qint64(ReceptionCapacity));
+        QPointer<QSerialPort> watch(port);
+        const QByteArray head = "##TITLE=sans fin\r\n";
+        QByteArray piece;
+        while (piece.size() < 64 * 1024)
+            piece += "4400 12 34 56 78 90 12 34 56 78 90\r\n";
+        QVERIFY(link->send(head));
+        qint64 sent = head.size();
+        const qint64 limit = ReceptionCapacity + 4 * piece.size();
+        while (window->serialPort.load() && sent < limit) {
+            QVERIFY(link->send(piece));
+            sent += piece.size();
+            // Read steps take what the port holds, as the poll events would.
+            QCoreApplication::processEvents();
+            while (window->serialPort.load() && window->serialPort.load()->bytesAvailable() > 0)
+                pollOnce(*window);
+        }
+        QCOMPARE(window->serialPort.load(), nullptr);
+        QTRY_VERIFY(watch.isNull());
+        QCOMPARE(window->waitingForData.load(), 0);
+        QCOMPARE(window->receptionBuffer.size(), ReceptionCapacity);
+        QVERIFY(window->receptionBuffer.startsWith(QString::fromLatin1(head + piece)));
+        QCOMPARE(consoleTextInColour(*window, Red), QString::fromUtf8(ReceptionOverflowMessage) + "\n");
+        QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
+        pollOnce(*window); // a poll event still queued finds no port
+        QCOMPARE(window->receptionBuffer.size(), ReceptionCapacity);
+
+        QVERIFY(selectSaveItem(*window, "A.JDX"));
+        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists("data/A.JDX"));
+        QVERIFY(consoleText(*window).endsWith("\n" + QString::fromUtf8(IncompleteReceptionMessage) + "\n" +
+                                              QString::fromUtf8(RetransmitMessage) + "\n"));
     }
 
     void splitEndLabel()
@@ -319,10 +408,12 @@ class TestSerial : public QObject
         pollOnce(*window);
         QCOMPARE(consoleText(*window).count(QString::fromLatin1(ConnectionErrorMessage)), 1);
 
-        // What was received can still be saved.
+        // What was received stays in the buffer, but a cut transmission is not filed.
         QVERIFY2(selectSaveItem(*window, "A.JDX"), "the save combo box lacks its items");
         QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
-        QCOMPARE(readFile("data/A.JDX"), QByteArray("##TITLE=cut\n1 2 3\n4 5 6\n\n"));
+        QVERIFY(!QFileInfo::exists("data/A.JDX"));
+        QVERIFY(consoleText(*window).endsWith("\n" + QString::fromUtf8(IncompleteReceptionMessage) + "\n" +
+                                              QString::fromUtf8(RetransmitMessage) + "\n"));
     }
 
     void cablePulledAfterReception()

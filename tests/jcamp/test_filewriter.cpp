@@ -201,6 +201,65 @@ TEST_CASE(aFullDiskLeavesTheOldFileWhole)
     CHECK(temporaryFiles(disk.path()).empty());
 }
 
+TEST_CASE(aFlushedWriteReplacesTheOldFileOnlyAtCommit)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("10.JDX");
+    writeFile(path, "old\n");
+    FileWriter writer;
+    CHECK(writer.open(path));
+    CHECK(writer.write("new\n", 4));
+    CHECK(writer.flush());
+    CHECK_EQ(readFile(path), std::string("old\n"));
+    CHECK(writer.commit());
+    CHECK_EQ(readFile(path), std::string("new\n"));
+    CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"10.JDX"});
+}
+
+TEST_CASE(aMoveNeverReplacesAndMovesALinkAsALink)
+{
+    ScratchDir dir;
+    writeFile(dir.file("a.JDX"), "a\n");
+    writeFile(dir.file("taken.JDX"), "taken\n");
+    writeFile(dir.file("outside.JDX"), "outside\n");
+    ::symlink(dir.file("outside.JDX").c_str(), dir.file("link.JDX").c_str());
+    ::symlink(dir.file("nowhere").c_str(), dir.file("dangling.JDX").c_str());
+
+    CHECK(platform::moveWithoutReplacing(dir.file("a.JDX"), dir.file("b.JDX")));
+    CHECK(!exists(dir.file("a.JDX")));
+    CHECK_EQ(readFile(dir.file("b.JDX")), std::string("a\n"));
+
+    Failure why = Failure::None;
+    CHECK(!platform::moveWithoutReplacing(dir.file("b.JDX"), dir.file("taken.JDX"), &why));
+    CHECK_EQ(why, Failure::Exists);
+    CHECK_EQ(readFile(dir.file("b.JDX")), std::string("a\n"));
+    CHECK_EQ(readFile(dir.file("taken.JDX")), std::string("taken\n"));
+
+    for (const char* link : {"link.JDX", "dangling.JDX"}) {
+        const std::string moved = dir.file(std::string("moved-") + link);
+        CHECK(platform::moveWithoutReplacing(dir.file(link), moved));
+        CHECK_EQ(typeOf(moved), static_cast<mode_t>(S_IFLNK));
+        CHECK_EQ(typeOf(dir.file(link)), static_cast<mode_t>(0));
+    }
+    CHECK_EQ(readFile(dir.file("moved-link.JDX")), std::string("outside\n"));
+    CHECK_EQ(readFile(dir.file("outside.JDX")), std::string("outside\n"));
+
+    CHECK(!platform::moveWithoutReplacing(dir.file("a.JDX"), dir.file("c.JDX"), &why));
+    CHECK_EQ(why, Failure::NotFound);
+    CHECK(!platform::moveWithoutReplacing(dir.file("b.JDX"), dir.file("no/such/folder.JDX"), &why));
+    CHECK_EQ(why, Failure::NotFound);
+    CHECK_EQ(readFile(dir.file("b.JDX")), std::string("a\n"));
+
+    // The backup folder: made once, found again, refused where a file has its name.
+    CHECK(platform::makeFolder(dir.file("kept")));
+    CHECK(platform::makeFolder(dir.file("kept")));
+    CHECK_EQ(typeOf(dir.file("kept")), static_cast<mode_t>(S_IFDIR));
+    CHECK(!platform::makeFolder(dir.file("taken.JDX"), &why));
+    CHECK_EQ(why, Failure::Exists);
+    CHECK(!platform::makeFolder(dir.file("no/such"), &why));
+    CHECK_EQ(why, Failure::NotFound);
+}
+
 TEST_CASE(staleTemporaryFilesGoWithTheNextWriterButHeldOnesStay)
 {
     ScratchDir dir;

@@ -21,14 +21,7 @@ namespace testutil
 // load, buildRecords, buildBlocks and readHeaders of a text held in memory.
 inline JcampStatus decodeText(JcampFile& f, const std::string& text)
 {
-    JcampStatus st = f.loadText(text);
-    if (st == JCAMP_OK)
-        st = f.buildRecords();
-    if (st == JCAMP_OK)
-        st = f.buildBlocks();
-    if (st == JCAMP_OK)
-        st = f.readHeaders();
-    return st;
+    return f.decodeText(text);
 }
 
 // A single infrared block with the given NPOINTS (none when empty) and XYDATA lines.
