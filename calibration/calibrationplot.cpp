@@ -200,6 +200,9 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
     yMin = a0;
     xMax = 2.5;
     setAxisScale(QwtPlot::xBottom, xMin, xMax);
+    // The points drawn from here on are mol/L concentrations; the % title only fits the empty
+    // 0 to 20 scale of the set-up.
+    setAxisTitle(QwtPlot::xBottom, QStringLiteral("Concentration de la solution en mol/L"));
 
     clearCurves();
     createCurves();

@@ -26,6 +26,7 @@
 #include <qwt_plot_picker.h>
 #include <qwt_plot_textlabel.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
 namespace
@@ -144,6 +145,7 @@ class TestCaptureImage : public QObject
     void statisticsLabelLeavesThePointsVisible();
     void showAndHide();
     void closingTheMainWindowLeavesThePlotOpen();
+    void printToPdf_data();
     void printToPdf();
     void cancelledPrintPrintsNothing();
 
@@ -246,7 +248,7 @@ void TestCaptureImage::startupWithAllFiles()
     QCOMPARE(plot.size(), QSize(600, 600));
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
     QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
-             QStringLiteral("Concentration de la solution en % de volume"));
+             QStringLiteral("Concentration de la solution en mol/L"));
     QCOMPARE(plot.axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Abs"));
 
     QCOMPARE(curveCount(plot), 3);
@@ -315,6 +317,8 @@ void TestCaptureImage::startupWithoutFiles()
     QVERIFY(!plot.statisticsLabel());
     QVERIFY(scaleIs(plot, QwtPlot::xBottom, 0.0, 20.0));
     QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.0, 1.0));
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
+             QStringLiteral("Concentration de la solution en % de volume"));
     QVERIFY(plot.canvas()->findChildren<QwtPlotPicker*>().isEmpty());
     QVERIFY(plot.canvas()->findChildren<QwtPlotPanner*>().isEmpty());
 }
@@ -431,6 +435,8 @@ void TestCaptureImage::failedRecomputationKeepsThePlot()
     QCOMPARE(points(plot.referenceCurve()), (QVector<QPointF>{{0, 0.1}, {1.25, 0.3}, {2.5, 0.5}}));
     QCOMPARE(points(plot.unknownCurve()), (QVector<QPointF>{{0.5, 0.18}}));
     QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.1, 0.5));
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
+             QStringLiteral("Concentration de la solution en mol/L"));
     QCOMPARE(plot.statisticsLabel()->text().text(), label);
 }
 
@@ -531,11 +537,43 @@ void TestCaptureImage::closingTheMainWindowLeavesThePlotOpen()
     QVERIFY(!window.calibrationPlot().isVisible());
 }
 
+void TestCaptureImage::printToPdf_data()
+{
+    QTest::addColumn<bool>("computed");
+    QTest::addColumn<QString>("bottomTitle");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("notPrinted");
+    // Before a computation the empty 0 to 20 scale keeps the % title; the mol/L points bring the
+    // mol/L title, on screen and on paper.
+    QTest::newRow("before any computation")
+        << false << QStringLiteral("Concentration de la solution en % de volume")
+        << QStringList{QStringLiteral("Absorption en fonction de la concentration"), QStringLiteral("Abs")}
+        << QStringList{QStringLiteral("mol/L"), QStringLiteral("Droite de régression linéaire")};
+    QTest::newRow("after a computation")
+        << true << QStringLiteral("Concentration de la solution en mol/L")
+        << QStringList{QStringLiteral("Absorption en fonction de la concentration"),
+                       QStringLiteral("Droite de régression linéaire"),
+                       QStringLiteral("Point de la solution Inconnue"), QStringLiteral("R² = 1")}
+        << QStringList{QStringLiteral("% de volume")};
+}
+
 void TestCaptureImage::printToPdf()
 {
-    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    QFETCH(bool, computed);
+    QFETCH(QString, bottomTitle);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, notPrinted);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QFAIL("pdftotext (poppler-utils) is not installed: the printed text cannot be read");
+
+    if (computed)
+        writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    window.calibrationPlot().hide(); // printed whether shown or not
+    Plot& plot = window.calibrationPlot();
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(), bottomTitle);
+    QCOMPARE(plot.axisWidget(QwtPlot::xBottom)->title().text(), bottomTitle);
+    plot.hide(); // printed whether shown or not
     const QString pdf = QDir::current().filePath(QStringLiteral("calibration.pdf"));
     bool seen = false;
     answerPrintDialog(pdf, true, &seen);
@@ -543,18 +581,15 @@ void TestCaptureImage::printToPdf()
     QVERIFY(seen);
     QVERIFY(QFileInfo(pdf).size() > 1000);
 
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed: the PDF's text is not checked");
     QProcess process;
     process.start(pdftotext, {pdf, QStringLiteral("-")});
     QVERIFY(process.waitForFinished(30000));
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    for (const char* expected :
-         {"Absorption en fonction de la concentration", "Droite de régression linéaire",
-          "Point de la solution Inconnue", "Concentration de la solution en % de volume", "R² = 1"}) {
-        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-    }
+    QVERIFY2(text.contains(bottomTitle), qPrintable(text));
+    for (const QString& expected : printed)
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    for (const QString& absent : notPrinted)
+        QVERIFY2(!text.contains(absent), qPrintable(absent));
 }
 
 void TestCaptureImage::cancelledPrintPrintsNothing()
