@@ -181,8 +181,10 @@ void Plot::createCurves()
     sampleCurve->setPen(QPen(Qt::blue));
 
     // Device clipping is off for this plot as for the spectrum plot.
-    for (QwtPlotCurve* curve : {refCurve, lineCurve, sampleCurve})
+    for (QwtPlotCurve* curve : {refCurve, lineCurve, sampleCurve}) {
         disableCurveClipping(curve);
+        showCurveInLegend(curve);
+    }
 
     refCurve->setRawSamples(refX, refY, refCount);
     lineCurve->setRawSamples(lineX, lineY, lineCount);

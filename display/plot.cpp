@@ -123,6 +123,7 @@ void Plot::createCurves()
         }
         curve->setRenderHint(QwtPlotItem::RenderAntialiased, entry.antialiased);
         disableCurveClipping(curve);
+        showCurveInLegend(curve);
         curve->setVisible(false);
         // Raw samples: the curve reads the arrays in place, so they live exactly as long as it.
         curve->setRawSamples(abscissa, ordinates[k], pointCount);

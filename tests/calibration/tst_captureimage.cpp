@@ -2,6 +2,7 @@
 // plot window with its curves, scales and interaction, and printing through the real print dialog.
 #include "calibration/captureimage.h"
 #include "examplereport.h"
+#include "legendicon.h"
 #include "spectrumfiles.h"
 
 #include <QComboBox>
@@ -143,6 +144,8 @@ class TestCaptureImage : public QObject
     void failedRecomputationKeepsThePlot();
     void statisticsLabelLeavesThePointsVisible_data();
     void statisticsLabelLeavesThePointsVisible();
+    void legendIconsDrawTheCurves_data();
+    void legendIconsDrawTheCurves();
     void showAndHide();
     void closingTheMainWindowLeavesThePlotOpen();
     void printToPdf_data();
@@ -481,6 +484,39 @@ void TestCaptureImage::statisticsLabelLeavesThePointsVisible()
             QVERIFY2(!labelRect.intersects(mark),
                      qPrintable(QStringLiteral("point (%1, %2) under the label").arg(p.x()).arg(p.y())));
         }
+    }
+}
+
+void TestCaptureImage::legendIconsDrawTheCurves_data()
+{
+    QTest::addColumn<int>("curve");     // 0 references, 1 line, 2 unknown
+    QTest::addColumn<QColor>("line");   // invalid: no line
+    QTest::addColumn<QColor>("symbol"); // invalid: no symbol
+    QTest::newRow("reference points: red crosses") << 0 << QColor() << QColor(Qt::red);
+    QTest::newRow("regression line: black line") << 1 << QColor(Qt::black) << QColor();
+    QTest::newRow("unknown point: blue circle") << 2 << QColor() << QColor(Qt::blue);
+}
+
+void TestCaptureImage::legendIconsDrawTheCurves()
+{
+    // The entries draw what the plot draws: the line, or the 10 x 10 symbol without a line.
+    QFETCH(int, curve);
+    QFETCH(QColor, line);
+    QFETCH(QColor, symbol);
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    QwtPlotCurve* curves[] = {plot.referenceCurve(), plot.regressionLineCurve(), plot.unknownCurve()};
+    const QImage icon = legendIcon(plot, curves[curve]);
+    QVERIFY(!icon.isNull());
+    const QColor pen = curves[curve]->pen().color();
+    QCOMPARE(drawsLineAcross(icon, pen), line.isValid());
+    if (symbol.isValid()) {
+        const QRect mark = colourBounds(icon, symbol);
+        QVERIFY2(mark.width() >= 9 && mark.width() <= 12 && mark.height() >= 9 && mark.height() <= 12,
+                 qPrintable(QStringLiteral("symbol %1 x %2").arg(mark.width()).arg(mark.height())));
+    } else {
+        QVERIFY(drawsLineAcross(icon, line));
     }
 }
 
