@@ -1,6 +1,7 @@
 #include "calibration/calibrationplot.h"
 
 #include "calibration/calibrationstats.h"
+#include "display/plotexport.h"
 #include "display/plotstyle.h"
 
 #include <QPainter>
@@ -125,6 +126,7 @@ void Plot::setupPlot()
     setAxisScale(QwtPlot::xBottom, xMin, xMax);
     setAxisTitle(QwtPlot::yLeft, QStringLiteral("Abs"));
     setAxisScale(QwtPlot::yLeft, yMin, yMax);
+    addPlotPictureShortcuts(this);
 }
 
 void Plot::clearCurves()

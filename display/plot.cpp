@@ -1,5 +1,6 @@
 #include "display/plot.h"
 
+#include "display/plotexport.h"
 #include "display/plotstyle.h"
 
 #include <QPainter>
@@ -87,6 +88,7 @@ void Plot::setupPlot()
     setAxisScaleDraw(QwtPlot::xBottom, new WavenumberScaleDraw);
     setAxisTitle(QwtPlot::yLeft, QStringLiteral("A ou T"));
     setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
+    addPlotPictureShortcuts(this);
 }
 
 void Plot::setupCanvasAndAxes()

@@ -3,8 +3,10 @@
 #include "calibration/captureimage.h"
 #include "examplereport.h"
 #include "legendicon.h"
+#include "plotpicture.h"
 #include "spectrumfiles.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -151,6 +153,9 @@ class TestCaptureImage : public QObject
     void printToPdf_data();
     void printToPdf();
     void cancelledPrintPrintsNothing();
+    void saveThroughShortcut_data() { addPictureFormatRows(); }
+    void saveThroughShortcut();
+    void copyThroughShortcut();
 
   private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -640,6 +645,64 @@ void TestCaptureImage::cancelledPrintPrintsNothing()
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir::current().entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
     QCOMPARE(curveCount(window.calibrationPlot()), 3);
+}
+
+void TestCaptureImage::saveThroughShortcut()
+{
+    QFETCH(int, typeIndex);
+    QFETCH(QString, typedName);
+    QFETCH(QString, format);
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    const QStringList inputs = QDir::current().entryList(QDir::Files);
+
+    QString proposed;
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        proposed = QDir(dialog->directory())
+                       .filePath(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
+        fillSaveDialog(dialog, typeIndex, typedName);
+    });
+    QVERIFY(pressInPlotWindow(plot, Qt::Key_S));
+    const QString proposedName = QStringLiteral("Absorption en fonction de la concentration.png");
+    QCOMPARE(proposed, QDir::current().absoluteFilePath(proposedName));
+
+    const QString name = typedName.isEmpty()                    ? proposedName
+                         : typedName.contains(QLatin1Char('.')) ? typedName
+                                                                : typedName + QLatin1Char('.') + format;
+    const QString problem = pictureFileProblem(name, format, plot.size(), plot.logicalDpiX());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QStringList expectedFiles = inputs;
+    expectedFiles << name;
+    expectedFiles.sort();
+    QCOMPARE(QDir::current().entryList(QDir::Files), expectedFiles);
+    if (format == QLatin1String("pdf")) {
+        const QString text = pdfText(name);
+        for (const char* expected :
+             {"Absorption en fonction de la concentration", "Concentration de la solution en mol/L",
+              "Droite de régression linéaire"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+}
+
+void TestCaptureImage::copyThroughShortcut()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    QApplication::clipboard()->clear();
+    QVERIFY(pressInPlotWindow(plot, Qt::Key_C));
+    const QImage image = QApplication::clipboard()->image();
+    QCOMPARE(image.size(), plot.size() * 2);
+    // On white: the blue circle of the unknown solution is there, at twice its size on screen.
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
+    const QPoint circle(qRound(plot.canvas()->x() + plot.transform(QwtPlot::xBottom, 0.5)) * 2,
+                        qRound(plot.canvas()->y() + plot.transform(QwtPlot::yLeft, 0.18)) * 2);
+    int blue = 0;
+    for (int y = circle.y() - 14; y <= circle.y() + 14; ++y)
+        for (int x = circle.x() - 14; x <= circle.x() + 14; ++x)
+            blue += QColor(image.pixel(x, y)) == QColor(Qt::blue) ? 1 : 0;
+    QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
 }
 
 QTEST_MAIN(TestCaptureImage)
