@@ -1,6 +1,7 @@
 #include "calibration/calibrationplot.h"
 
 #include "calibration/calibrationstats.h"
+#include "display/plotexport.h"
 #include "display/plotstyle.h"
 
 #include <QPainter>
@@ -125,6 +126,7 @@ void Plot::setupPlot()
     setAxisScale(QwtPlot::xBottom, xMin, xMax);
     setAxisTitle(QwtPlot::yLeft, QStringLiteral("Abs"));
     setAxisScale(QwtPlot::yLeft, yMin, yMax);
+    addPlotPictureShortcuts(this);
 }
 
 void Plot::clearCurves()
@@ -181,8 +183,10 @@ void Plot::createCurves()
     sampleCurve->setPen(QPen(Qt::blue));
 
     // Device clipping is off for this plot as for the spectrum plot.
-    for (QwtPlotCurve* curve : {refCurve, lineCurve, sampleCurve})
+    for (QwtPlotCurve* curve : {refCurve, lineCurve, sampleCurve}) {
         disableCurveClipping(curve);
+        showCurveInLegend(curve);
+    }
 
     refCurve->setRawSamples(refX, refY, refCount);
     lineCurve->setRawSamples(lineX, lineY, lineCount);
@@ -200,6 +204,9 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
     yMin = a0;
     xMax = 2.5;
     setAxisScale(QwtPlot::xBottom, xMin, xMax);
+    // The points drawn from here on are mol/L concentrations; the % title only fits the empty
+    // 0 to 20 scale of the set-up.
+    setAxisTitle(QwtPlot::xBottom, QStringLiteral("Concentration de la solution en mol/L"));
 
     clearCurves();
     createCurves();

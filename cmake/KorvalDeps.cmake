@@ -1,6 +1,7 @@
 # Every external dependency is found here, once; the subdirectories only link the targets.
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets PrintSupport SerialPort Test)
+# Svg: the plot windows save their plot as an SVG picture.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets PrintSupport SerialPort Svg Test)
 
 # Qwt 6.1 for Qt 5 ships no CMake config: look for its headers and library by hand.
 find_path(QWT_INCLUDE_DIR qwt_plot.h PATHS /usr/include/qwt /usr/include/qt5/qwt REQUIRED)

@@ -1,5 +1,6 @@
 #include "display/plot.h"
 
+#include "display/plotexport.h"
 #include "display/plotstyle.h"
 
 #include <QPainter>
@@ -87,6 +88,7 @@ void Plot::setupPlot()
     setAxisScaleDraw(QwtPlot::xBottom, new WavenumberScaleDraw);
     setAxisTitle(QwtPlot::yLeft, QStringLiteral("A ou T"));
     setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
+    addPlotPictureShortcuts(this);
 }
 
 void Plot::setupCanvasAndAxes()
@@ -123,6 +125,7 @@ void Plot::createCurves()
         }
         curve->setRenderHint(QwtPlotItem::RenderAntialiased, entry.antialiased);
         disableCurveClipping(curve);
+        showCurveInLegend(curve);
         curve->setVisible(false);
         // Raw samples: the curve reads the arrays in place, so they live exactly as long as it.
         curve->setRawSamples(abscissa, ordinates[k], pointCount);

@@ -5,14 +5,19 @@
 #include <qwt_plot.h>
 #include <qwt_plot_renderer.h>
 
-void renderPlotToPrinter(QwtPlot* plot, QPrinter* printer)
+void setPrintLook(QwtPlotRenderer& renderer)
 {
-    QwtPlotRenderer renderer;
     // Both backgrounds stay white paper; everything else (title, legend, footer, canvas frame)
     // is printed.
     renderer.setDiscardFlags(QwtPlotRenderer::DiscardBackground | QwtPlotRenderer::DiscardCanvasBackground);
     // The scales are printed as a frame around the canvas with the ticks on it.
     renderer.setLayoutFlag(QwtPlotRenderer::FrameWithScales, true);
+}
+
+void renderPlotToPrinter(QwtPlot* plot, QPrinter* printer)
+{
+    QwtPlotRenderer renderer;
+    setPrintLook(renderer);
     renderer.renderTo(plot, *printer);
 }
 

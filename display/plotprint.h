@@ -3,10 +3,14 @@
 class QPrinter;
 class QWidget;
 class QwtPlot;
+class QwtPlotRenderer;
 
-// Renders the plot on the printer, filling the page width, with everything but the
-// backgrounds: title, legend, scales, canvas frame and items are printed; the plot's and the
-// canvas's backgrounds are not.
+// The look of the plot on paper, shared by the print and the saved and copied pictures: title,
+// legend, scales, canvas frame and items are drawn; the plot's and the canvas's backgrounds are
+// not, and the scales form a frame around the canvas.
+void setPrintLook(QwtPlotRenderer& renderer);
+
+// Renders the plot on the printer, filling the page width, with the print look.
 void renderPlotToPrinter(QwtPlot* plot, QPrinter* printer);
 
 // The print procedure of both programs: a printer in screen resolution, a modal print dialog

@@ -6,6 +6,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
 
 void disablePlotPaintCaching(QwtPlot* plot)
 {
@@ -42,4 +43,23 @@ void styleCanvasAndAxes(QwtPlot* plot)
         if (QwtScaleDraw* draw = plot->axisScaleDraw(axis))
             draw->enableComponent(QwtAbstractScaleDraw::Backbone, false);
     }
+}
+
+void showCurveInLegend(QwtPlotCurve* curve)
+{
+    // Without legend attributes Qwt 6 fills the icon with the pen's colour, which tells a line
+    // from a set of points by nothing but its colour.
+    const QwtSymbol* symbol = curve->symbol();
+    const bool hasSymbol = symbol != nullptr && symbol->style() != QwtSymbol::NoSymbol;
+    const bool hasLine = curve->style() != QwtPlotCurve::NoCurve;
+    curve->setLegendAttribute(QwtPlotCurve::LegendShowLine, hasLine);
+    curve->setLegendAttribute(QwtPlotCurve::LegendShowSymbol, hasSymbol);
+    // Qwt stretches the icon's drawing to the icon. A line spans the width, and the symbol over it
+    // keeps its plot size in an icon as tall as the symbol's bounding rectangle; a symbol alone
+    // fills the height, which is therefore the symbol's own. A line alone gets an odd height,
+    // which puts it on one row of pixels and keeps an antialiased pen sharp.
+    int height = 9;
+    if (hasSymbol)
+        height = hasLine ? symbol->boundingRect().height() : symbol->size().height();
+    curve->setLegendIconSize(QSize(20, height));
 }

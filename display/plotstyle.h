@@ -14,3 +14,8 @@ void disablePlotPaintCaching(QwtPlot* plot);
 // The per-curve half of the same switches: the curve hands its polyline to the painter without
 // clipping it to the canvas first. Call it on every curve the plot draws.
 void disableCurveClipping(QwtPlotCurve* curve);
+
+// The legend entry draws the curve as the plot does: its line across the icon when the curve has
+// one, and its symbol at the size it has on the plot. Call it once the curve's pen, style and
+// symbol are set.
+void showCurveInLegend(QwtPlotCurve* curve);

@@ -2,9 +2,12 @@
 // plot window with its curves, scales and interaction, and printing through the real print dialog.
 #include "calibration/captureimage.h"
 #include "examplereport.h"
+#include "legendicon.h"
+#include "plotpicture.h"
 #include "specialfiles.h"
 #include "spectrumfiles.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -27,6 +30,7 @@
 #include <qwt_plot_picker.h>
 #include <qwt_plot_textlabel.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 
 namespace
@@ -145,10 +149,16 @@ class TestCaptureImage : public QObject
     void specialFilesAreMissingFiles();
     void statisticsLabelLeavesThePointsVisible_data();
     void statisticsLabelLeavesThePointsVisible();
+    void legendIconsDrawTheCurves_data();
+    void legendIconsDrawTheCurves();
     void showAndHide();
     void closingTheMainWindowLeavesThePlotOpen();
+    void printToPdf_data();
     void printToPdf();
     void cancelledPrintPrintsNothing();
+    void saveThroughShortcut_data() { addPictureFormatRows(); }
+    void saveThroughShortcut();
+    void copyThroughShortcut();
 
   private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -249,7 +259,7 @@ void TestCaptureImage::startupWithAllFiles()
     QCOMPARE(plot.size(), QSize(600, 600));
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
     QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
-             QStringLiteral("Concentration de la solution en % de volume"));
+             QStringLiteral("Concentration de la solution en mol/L"));
     QCOMPARE(plot.axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Abs"));
 
     QCOMPARE(curveCount(plot), 3);
@@ -318,6 +328,8 @@ void TestCaptureImage::startupWithoutFiles()
     QVERIFY(!plot.statisticsLabel());
     QVERIFY(scaleIs(plot, QwtPlot::xBottom, 0.0, 20.0));
     QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.0, 1.0));
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
+             QStringLiteral("Concentration de la solution en % de volume"));
     QVERIFY(plot.canvas()->findChildren<QwtPlotPicker*>().isEmpty());
     QVERIFY(plot.canvas()->findChildren<QwtPlotPanner*>().isEmpty());
 }
@@ -434,6 +446,8 @@ void TestCaptureImage::failedRecomputationKeepsThePlot()
     QCOMPARE(points(plot.referenceCurve()), (QVector<QPointF>{{0, 0.1}, {1.25, 0.3}, {2.5, 0.5}}));
     QCOMPARE(points(plot.unknownCurve()), (QVector<QPointF>{{0.5, 0.18}}));
     QVERIFY(scaleIs(plot, QwtPlot::yLeft, 0.1, 0.5));
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
+             QStringLiteral("Concentration de la solution en mol/L"));
     QCOMPARE(plot.statisticsLabel()->text().text(), label);
 }
 
@@ -507,6 +521,39 @@ void TestCaptureImage::statisticsLabelLeavesThePointsVisible()
     }
 }
 
+void TestCaptureImage::legendIconsDrawTheCurves_data()
+{
+    QTest::addColumn<int>("curve");     // 0 references, 1 line, 2 unknown
+    QTest::addColumn<QColor>("line");   // invalid: no line
+    QTest::addColumn<QColor>("symbol"); // invalid: no symbol
+    QTest::newRow("reference points: red crosses") << 0 << QColor() << QColor(Qt::red);
+    QTest::newRow("regression line: black line") << 1 << QColor(Qt::black) << QColor();
+    QTest::newRow("unknown point: blue circle") << 2 << QColor() << QColor(Qt::blue);
+}
+
+void TestCaptureImage::legendIconsDrawTheCurves()
+{
+    // The entries draw what the plot draws: the line, or the 10 x 10 symbol without a line.
+    QFETCH(int, curve);
+    QFETCH(QColor, line);
+    QFETCH(QColor, symbol);
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    QwtPlotCurve* curves[] = {plot.referenceCurve(), plot.regressionLineCurve(), plot.unknownCurve()};
+    const QImage icon = legendIcon(plot, curves[curve]);
+    QVERIFY(!icon.isNull());
+    const QColor pen = curves[curve]->pen().color();
+    QCOMPARE(drawsLineAcross(icon, pen), line.isValid());
+    if (symbol.isValid()) {
+        const QRect mark = colourBounds(icon, symbol);
+        QVERIFY2(mark.width() >= 9 && mark.width() <= 12 && mark.height() >= 9 && mark.height() <= 12,
+                 qPrintable(QStringLiteral("symbol %1 x %2").arg(mark.width()).arg(mark.height())));
+    } else {
+        QVERIFY(drawsLineAcross(icon, line));
+    }
+}
+
 void TestCaptureImage::showAndHide()
 {
     CaptureImage window;
@@ -560,11 +607,43 @@ void TestCaptureImage::closingTheMainWindowLeavesThePlotOpen()
     QVERIFY(!window.calibrationPlot().isVisible());
 }
 
+void TestCaptureImage::printToPdf_data()
+{
+    QTest::addColumn<bool>("computed");
+    QTest::addColumn<QString>("bottomTitle");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("notPrinted");
+    // Before a computation the empty 0 to 20 scale keeps the % title; the mol/L points bring the
+    // mol/L title, on screen and on paper.
+    QTest::newRow("before any computation")
+        << false << QStringLiteral("Concentration de la solution en % de volume")
+        << QStringList{QStringLiteral("Absorption en fonction de la concentration"), QStringLiteral("Abs")}
+        << QStringList{QStringLiteral("mol/L"), QStringLiteral("Droite de régression linéaire")};
+    QTest::newRow("after a computation")
+        << true << QStringLiteral("Concentration de la solution en mol/L")
+        << QStringList{QStringLiteral("Absorption en fonction de la concentration"),
+                       QStringLiteral("Droite de régression linéaire"),
+                       QStringLiteral("Point de la solution Inconnue"), QStringLiteral("R² = 1")}
+        << QStringList{QStringLiteral("% de volume")};
+}
+
 void TestCaptureImage::printToPdf()
 {
-    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    QFETCH(bool, computed);
+    QFETCH(QString, bottomTitle);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, notPrinted);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QFAIL("pdftotext (poppler-utils) is not installed: the printed text cannot be read");
+
+    if (computed)
+        writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    window.calibrationPlot().hide(); // printed whether shown or not
+    Plot& plot = window.calibrationPlot();
+    QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(), bottomTitle);
+    QCOMPARE(plot.axisWidget(QwtPlot::xBottom)->title().text(), bottomTitle);
+    plot.hide(); // printed whether shown or not
     const QString pdf = QDir::current().filePath(QStringLiteral("calibration.pdf"));
     bool seen = false;
     answerPrintDialog(pdf, true, &seen);
@@ -572,18 +651,15 @@ void TestCaptureImage::printToPdf()
     QVERIFY(seen);
     QVERIFY(QFileInfo(pdf).size() > 1000);
 
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed: the PDF's text is not checked");
     QProcess process;
     process.start(pdftotext, {pdf, QStringLiteral("-")});
     QVERIFY(process.waitForFinished(30000));
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    for (const char* expected :
-         {"Absorption en fonction de la concentration", "Droite de régression linéaire",
-          "Point de la solution Inconnue", "Concentration de la solution en % de volume", "R² = 1"}) {
-        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-    }
+    QVERIFY2(text.contains(bottomTitle), qPrintable(text));
+    for (const QString& expected : printed)
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    for (const QString& absent : notPrinted)
+        QVERIFY2(!text.contains(absent), qPrintable(absent));
 }
 
 void TestCaptureImage::cancelledPrintPrintsNothing()
@@ -598,6 +674,64 @@ void TestCaptureImage::cancelledPrintPrintsNothing()
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir::current().entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
     QCOMPARE(curveCount(window.calibrationPlot()), 3);
+}
+
+void TestCaptureImage::saveThroughShortcut()
+{
+    QFETCH(int, typeIndex);
+    QFETCH(QString, typedName);
+    QFETCH(QString, format);
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    const QStringList inputs = QDir::current().entryList(QDir::Files);
+
+    QString proposed;
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        proposed = QDir(dialog->directory())
+                       .filePath(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
+        fillSaveDialog(dialog, typeIndex, typedName);
+    });
+    QVERIFY(pressInPlotWindow(plot, Qt::Key_S));
+    const QString proposedName = QStringLiteral("Absorption en fonction de la concentration.png");
+    QCOMPARE(proposed, QDir::current().absoluteFilePath(proposedName));
+
+    const QString name = typedName.isEmpty()                    ? proposedName
+                         : typedName.contains(QLatin1Char('.')) ? typedName
+                                                                : typedName + QLatin1Char('.') + format;
+    const QString problem = pictureFileProblem(name, format, plot.size(), plot.logicalDpiX());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QStringList expectedFiles = inputs;
+    expectedFiles << name;
+    expectedFiles.sort();
+    QCOMPARE(QDir::current().entryList(QDir::Files), expectedFiles);
+    if (format == QLatin1String("pdf")) {
+        const QString text = pdfText(name);
+        for (const char* expected :
+             {"Absorption en fonction de la concentration", "Concentration de la solution en mol/L",
+              "Droite de régression linéaire"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+}
+
+void TestCaptureImage::copyThroughShortcut()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    Plot& plot = window.calibrationPlot();
+    QApplication::clipboard()->clear();
+    QVERIFY(pressInPlotWindow(plot, Qt::Key_C));
+    const QImage image = QApplication::clipboard()->image();
+    QCOMPARE(image.size(), plot.size() * 2);
+    // On white: the blue circle of the unknown solution is there, at twice its size on screen.
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
+    const QPoint circle(qRound(plot.canvas()->x() + plot.transform(QwtPlot::xBottom, 0.5)) * 2,
+                        qRound(plot.canvas()->y() + plot.transform(QwtPlot::yLeft, 0.18)) * 2);
+    int blue = 0;
+    for (int y = circle.y() - 14; y <= circle.y() + 14; ++y)
+        for (int x = circle.x() - 14; x <= circle.x() + 14; ++x)
+            blue += QColor(image.pixel(x, y)) == QColor(Qt::blue) ? 1 : 0;
+    QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
 }
 
 QTEST_MAIN(TestCaptureImage)

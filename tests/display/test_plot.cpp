@@ -2,6 +2,7 @@
 #include "displayfixture.h"
 
 #include "display/plot.h"
+#include "legendicon.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -27,6 +28,8 @@ class PlotTest : public QObject
     void curvesDrawFromTheArraysWithoutCopy();
     void curvePens_data();
     void curvePens();
+    void legendIconsDrawTheCurves_data() { curvePens_data(); }
+    void legendIconsDrawTheCurves();
     void createTwiceAllocatesOnceAndDeleteIsSafe();
     void peakMarkers();
     void windowHoldsPlotOfItsOwn();
@@ -224,6 +227,29 @@ void PlotTest::curvePens()
         QCOMPARE(curve->symbol()->size(), QSize(2, 2));
     } else {
         QVERIFY(curve->symbol() == nullptr);
+    }
+}
+
+void PlotTest::legendIconsDrawTheCurves()
+{
+    // Each entry shows the curve's line in its pen; the solvent's entry its small crosses too.
+    QFETCH(int, id);
+    QFETCH(QColor, pen);
+    QFETCH(bool, crosses);
+    Plot plot;
+    plot.setupPlot();
+    plot.createCurves();
+    const QImage icon = legendIcon(plot, plot.curveOf(SpectrumId(id)));
+    QVERIFY(!icon.isNull());
+    QVERIFY(drawsLineAcross(icon, pen));
+    const QRect cross = colourBounds(icon, QColor(Qt::darkRed));
+    if (crosses) {
+        // The symbol at its size on the plot (2 x 2), at the middle of the line.
+        QVERIFY2(cross.width() >= 2 && cross.width() <= 4 && cross.height() >= 2 && cross.height() <= 4,
+                 qPrintable(QStringLiteral("cross %1 x %2").arg(cross.width()).arg(cross.height())));
+        QVERIFY(std::abs(cross.center().x() - icon.width() / 2) <= 1);
+    } else {
+        QVERIFY(cross.isEmpty());
     }
 }
 

@@ -126,6 +126,7 @@ class ZoomPrintTest : public QObject
 
     void zoomerSettings();
     void mouseZoomAndBackToBase();
+    void rightButtonZoomsOutWithoutAMenu();
     void rescaleLeavesTheZoomStack();
     void zoomBaseFollowsEachLoad();
     void zoomBaseAfterLoadingFiles();
@@ -196,6 +197,37 @@ void ZoomPrintTest::mouseZoomAndBackToBase()
     QVERIFY(sameRange(axes(w.plot), zoomed));
     rightClick(canvas, Qt::ControlModifier);
     QVERIFY(sameRange(axes(w.plot), full));
+}
+
+void ZoomPrintTest::rightButtonZoomsOutWithoutAMenu()
+{
+    // The plot window has keyboard shortcuts for its picture, and no context menu: the right
+    // button keeps going back one zoom step.
+    VelMont w;
+    loadInto(w, -0.1, 1.2);
+    showPlot(w);
+    QWidget* canvas = w.plot.canvas();
+    dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
+    QCOMPARE(w.zoomer->zoomRectIndex(), 1u);
+
+    // The click, then the context menu request a platform sends with it. A menu that opened would
+    // be closed again by the timer, and counted.
+    bool menuShown = false;
+    QTimer::singleShot(0, [&menuShown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    rightClick(canvas);
+    const QPoint at(50, 50);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
+    QApplication::sendEvent(canvas, &request);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.zoomer->zoomRectIndex(), 0u);
+    QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, -0.1, 1.2}));
+    QVERIFY(!menuShown);
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
 void ZoomPrintTest::rescaleLeavesTheZoomStack()
