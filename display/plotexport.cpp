@@ -1,5 +1,7 @@
 #include "display/plotexport.h"
 
+#include "dataset/datafile.h"
+
 #include "display/plotprint.h"
 
 #include <QBuffer>
@@ -13,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSvgGenerator>
 #include <qwt_plot.h>
@@ -192,22 +193,11 @@ bool savePlotPicture(QwtPlot* plot, const QString& path, QString* error)
         *error = failure(path, QStringLiteral("le graphique n'a pas pu être dessiné"));
         return false;
     }
-    // The system's own words for the cause follow the French ones, in parentheses.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error =
-            failure(path, QStringLiteral("le fichier ne peut pas être créé (%1)").arg(file.errorString()));
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        *error = failure(path, QStringLiteral("l'écriture a échoué (%1)").arg(file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    // Commit flushes the temporary file to disk and only then puts it in place of path.
-    if (!file.commit()) {
-        *error =
-            failure(path, QStringLiteral("l'écriture n'a pas pu être achevée (%1)").arg(file.errorString()));
+    // The same checked writer as the programs' data files: flushed to disk before it takes the
+    // place of an older picture, which stays whole otherwise.
+    QString reason;
+    if (!replaceDataFile(path, bytes, &reason)) {
+        *error = failure(path, reason);
         return false;
     }
     return true;

@@ -184,7 +184,7 @@ void ExportTest::failedSaveIsReported()
     QVERIFY2(message.startsWith(QStringLiteral("Échec de l'enregistrement du graphique dans le fichier ")),
              qPrintable(message));
     QVERIFY(message.contains(QDir::toNativeSeparators(path)));
-    QVERIFY2(message.contains(QStringLiteral("le fichier ne peut pas être créé (")), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral(" : fichier ou dossier introuvable")), qPrintable(message));
     QCOMPARE(messageParent, static_cast<QWidget*>(&w.plot));
     QCOMPARE(WorkDir::read(QStringLiteral("data")), QByteArray("not a folder"));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{QStringLiteral("data")});
