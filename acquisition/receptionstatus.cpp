@@ -1,7 +1,6 @@
 #include "acquisition/receptionstatus.h"
 
 #include "jcamp/jcamp.h"
-#include "shell/velmont.h"
 
 #include <QStatusBar>
 
@@ -33,16 +32,4 @@ QString receptionStatusText(std::int64_t receivedBytes, bool ended, const QStrin
     if (!points)
         return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS absent").arg(bytes);
     return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = %2").arg(bytes, QString::number(*points));
-}
-
-void VelMont::noteReceivedBytes(qint64 count)
-{
-    receivedByteCount += count;
-    statusBar()->showMessage(receptionStatusText(receivedByteCount, waitingForData == 0, receptionBuffer));
-}
-
-void VelMont::clearReceptionStatus()
-{
-    receivedByteCount = 0;
-    statusBar()->clearMessage();
 }

@@ -1,8 +1,10 @@
 #include "acquisition/reception.h"
+#include "acquisition/receptionstatus.h"
 #include "shell/velmont.h"
 
 #include <QCoreApplication>
 #include <QSerialPort>
+#include <QStatusBar>
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_thread.h>
@@ -180,4 +182,16 @@ void VelMont::on_pushButton_2_clicked()
     serialPort = nullptr;
     waitingForData = 0;
     receptionBuffer.clear();
+}
+
+void VelMont::noteReceivedBytes(qint64 count)
+{
+    receivedByteCount += count;
+    statusBar()->showMessage(receptionStatusText(receivedByteCount, waitingForData == 0, receptionBuffer));
+}
+
+void VelMont::clearReceptionStatus()
+{
+    receivedByteCount = 0;
+    statusBar()->clearMessage();
 }

@@ -1,6 +1,7 @@
 #include "dataset/catalogue.h"
 
-namespace {
+namespace
+{
 
 // clang-format off
 const std::array<CatalogueEntry, SpectrumCount> entries = {{
@@ -56,8 +57,17 @@ constexpr std::array<SpectrumId, SpectrumCount> storageOrder = {
 
 } // namespace
 
-const CatalogueEntry& catalogueEntry(SpectrumId id) { return entries[static_cast<size_t>(id)]; }
+const CatalogueEntry& catalogueEntry(SpectrumId id)
+{
+    return entries[static_cast<size_t>(id)];
+}
 
-const std::array<CatalogueEntry, SpectrumCount>& catalogue() { return entries; }
+const std::array<CatalogueEntry, SpectrumCount>& catalogue()
+{
+    return entries;
+}
 
-SpectrumId spectrumAtStorage(int storageIndex) { return storageOrder[static_cast<size_t>(storageIndex)]; }
+SpectrumId spectrumAtStorage(int storageIndex)
+{
+    return storageOrder[static_cast<size_t>(storageIndex)];
+}

@@ -23,11 +23,14 @@ enum SpectrumId {
 };
 
 constexpr int SpectrumCount = 14;
-constexpr int MeasuredCount = 10;   // entries with files; the four differences are computed
-constexpr int PointCount = 1976;    // point i lies at 4400 - 2i cm-1
+constexpr int MeasuredCount = 10;       // entries with files; the four differences are computed
+constexpr int PointCount = 1976;        // point i lies at 4400 - 2i cm-1
 constexpr int DiffPlotLastPoint = 1769; // difference curves are drawn down to 862 cm-1 only
 
-inline constexpr int wavenumberOfPoint(int i) { return 4400 - 2 * i; }
+inline constexpr int wavenumberOfPoint(int i)
+{
+    return 4400 - 2 * i;
+}
 
 struct CatalogueEntry {
     SpectrumId id;
@@ -43,13 +46,13 @@ struct CatalogueEntry {
     const char* offCaption;
     const char* onCaption;
     const char* legend;
-    const char* title;      // fragment of the plot title
-    const char* header;     // value table header
-    const char* csv;        // CSV header name
+    const char* title;  // fragment of the plot title
+    const char* header; // value table header
+    const char* csv;    // CSV header name
     Qt::GlobalColor pen;
-    bool crossSymbols;      // a cross at every point (solvent only)
+    bool crossSymbols; // a cross at every point (solvent only)
     bool antialiased;
-    SpectrumId minuend;     // derived entries: minuend (the subtrahend is always Solvent); else id
+    SpectrumId minuend; // derived entries: minuend (the subtrahend is always Solvent); else id
 };
 
 // All literals are UTF-8.
@@ -59,4 +62,7 @@ const std::array<CatalogueEntry, SpectrumCount>& catalogue();
 // Entry stored at the given storage index of the plot.
 SpectrumId spectrumAtStorage(int storageIndex);
 
-inline bool isDerived(SpectrumId id) { return id >= DiffA; }
+inline bool isDerived(SpectrumId id)
+{
+    return id >= DiffA;
+}

@@ -4,7 +4,6 @@
 #include "dataset/datafile.h"
 #include "dataset/valuetable.h"
 #include "jcamp/numbers.h"
-#include "shell/velmont.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -162,17 +161,4 @@ QStringList csvFailureLines(const QString& reason)
 {
     return {QString(), QString::fromUtf8("Échec de l'écriture de ") + QString::fromUtf8(CsvPath) +
                            QStringLiteral(" : ") + reason};
-}
-
-void VelMont::exportValueTable()
-{
-    // A start in a folder without data/ is a normal one (the first save creates it): the table then
-    // holds only the zeros of the start, and there is nothing to report.
-    if (!valueModel || !QFileInfo(QString::fromUtf8(CsvPath)).dir().exists())
-        return;
-    QString reason;
-    if (!writeCsvFile(QString::fromUtf8(CsvPath), csvText(*valueModel), &reason)) {
-        for (const QString& line : csvFailureLines(reason))
-            appendRed(line);
-    }
 }

@@ -2,8 +2,6 @@
 
 #include "dataset/datafile.h"
 #include "dataset/valuetable.h"
-#include "shell/startuptrace.h"
-#include "shell/velmont.h"
 
 #include <QFileInfo>
 #include <QStandardItemModel>
@@ -209,76 +207,4 @@ QStringList gridWarningLines(const SpectrumSet& set)
                      QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; ses valeurs "
                                        "sont placées ligne par ligne");
     return lines;
-}
-
-void VelMont::createValueTable()
-{
-    auto* model = new ValueTableModel(PointCount, SpectrumCount);
-    valueModel = model;
-    for (const CatalogueEntry& entry : catalogue())
-        valueModel->setHeaderData(entry.column, Qt::Horizontal, tr(entry.header), Qt::EditRole);
-    for (int i = 0; i < PointCount; ++i)
-        valueModel->setHeaderData(i, Qt::Vertical, QString::number(wavenumberOfPoint(i)), Qt::EditRole);
-    ui.tableView->setModel(valueModel);
-    ui.tableView->setItemDelegate(&delegate);
-    model->fillCells(QVariant(0));
-}
-
-void VelMont::loadSpectra()
-{
-    plot.setAxisScale(QwtPlot::xBottom, 4400, 450);
-    plot.setAxisScale(QwtPlot::yLeft, -10, 10);
-    plot.yMin = 0.0;
-    plot.yMax = 0.0;
-    plot.pointCount = PointCount;
-    plot.deleteCurves();
-    plot.createCurves();
-
-    const SpectrumSet set = readSpectrumSet(plot.pointCount);
-    plot.yMin = set.yMin;
-    plot.yMax = set.yMax;
-    for (int k = 0; k < SpectrumCount; ++k) {
-        const SpectrumId id = static_cast<SpectrumId>(k);
-        double* ordinates = plot.ordinatesOf(id);
-        if (!ordinates)
-            continue;
-        const std::vector<double>& values = set.values[id];
-        for (size_t i = 0; i < values.size(); ++i)
-            ordinates[i] = plotOrdinate(id, static_cast<int>(i), values[i]);
-    }
-    // A loaded entry's column is rewritten whole; a missing file's column keeps what it held.
-    if (auto* model = static_cast<ValueTableModel*>(valueModel)) {
-        std::array<std::vector<double>, SpectrumCount> values;
-        std::vector<std::pair<int, const std::vector<double>*>> columns;
-        for (int k = 0; k < SpectrumCount; ++k) {
-            const SpectrumId id = static_cast<SpectrumId>(k);
-            values[k] = tableColumnValues(set, id, model->rowCount());
-            columns.emplace_back(catalogueEntry(id).column, &values[k]);
-        }
-        model->setColumnsValues(columns);
-    }
-
-    plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);
-    setupCursorPicker();
-    for (int k = 0; k < SpectrumCount; ++k) {
-        QwtPlotCurve* curve = plot.curves[k];
-        if (!curve)
-            continue;
-        if (shown[k]) {
-            curve->attach(&plot);
-            curve->setVisible(true);
-        } else {
-            curve->detach();
-            curve->setVisible(false);
-        }
-    }
-    plot.replot();
-    on_pushButton_18_clicked();
-    resetZoomer();
-    on_pushButton_18_clicked();
-    plot.replot();
-    for (const QString& line : gridWarningLines(set))
-        appendRed(line);
-    markStartup("csv");
-    exportValueTable();
 }

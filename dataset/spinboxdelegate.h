@@ -3,9 +3,10 @@
 #include <QItemDelegate>
 
 // Cell editor of the value table: a double spin box from -100 to 100.
-class SpinBoxDelegate : public QItemDelegate {
+class SpinBoxDelegate : public QItemDelegate
+{
     Q_OBJECT
-public:
+  public:
     explicit SpinBoxDelegate(QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

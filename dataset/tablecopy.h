@@ -2,11 +2,9 @@
 
 #include <QChar>
 #include <QModelIndexList>
-#include <QObject>
 #include <QString>
 
 class QAbstractItemModel;
-class QAbstractItemView;
 class QLocale;
 
 // The decimal point of numbers copied for a spreadsheet: a comma when the locale writes one (so
@@ -21,20 +19,3 @@ QChar spreadsheetDecimalPoint(const QLocale& locale);
 // given decimal point. Every line ends with "\n"; an empty selection gives an empty text.
 QString tableSelectionText(const QAbstractItemModel& model, const QModelIndexList& selected,
                            QChar decimalPoint);
-
-// Makes the copy key (Ctrl+C) of a table view put its selection on the clipboard as
-// tableSelectionText writes it, with the system locale's decimal point, in place of the view's own
-// copy of the current cell. An open cell editor keeps the key for itself. The filter is a child of
-// the view and is installed by its constructor.
-class TableCopyFilter : public QObject
-{
-  public:
-    explicit TableCopyFilter(QAbstractItemView* view);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void copySelection() const;
-
-    QAbstractItemView* view;
-};

@@ -1,6 +1,6 @@
 #include "shell/velmont.h"
 
-#include "dataset/tablecopy.h"
+#include "dataset/tablecopyfilter.h"
 #include "shell/console.h"
 #include "shell/startuptrace.h"
 

@@ -2,6 +2,7 @@
 // decimal point, and the copy key of the "Tableur" tab's view, which an open cell editor keeps.
 #include "dataset/catalogue.h"
 #include "dataset/tablecopy.h"
+#include "dataset/tablecopyfilter.h"
 #include "dataset/valuetable.h"
 #include "shell/velmont.h"
 #include "workdir.h"

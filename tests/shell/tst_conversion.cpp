@@ -1,7 +1,7 @@
 // The batch conversion of the stored JCAMP-DX files: its table, its messages, letter case of
 // file names and the rule that shows a spectrum just saved.
 #include "dataset/loader.h"
-#include "jcamp/convertall.h"
+#include "jcamp/batchconversion.h"
 #include "shell/velmont.h"
 #include "smalldisk.h"
 #include "workdir.h"

@@ -1,0 +1,80 @@
+#include "jcamp/batchconversion.h"
+
+#include "dataset/datafile.h"
+#include "jcamp/asciiexport.h"
+#include "jcamp/jcamp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+const std::array<ConversionStep, MeasuredCount>& conversionSteps()
+{
+    static const std::array<ConversionStep, MeasuredCount> steps = [] {
+        std::array<ConversionStep, MeasuredCount> table;
+        for (int k = 0; k < MeasuredCount; ++k) {
+            const CatalogueEntry& entry = catalogueEntry(static_cast<SpectrumId>(k));
+            const QString txtPath = QString::fromUtf8(entry.txtPath);
+            // Only the background, the empty cell, the solvent and the three references are
+            // switched on when saved; the four solutions are looked at through their differences.
+            const bool showsWhenSaved = k <= Ref20;
+            table[static_cast<size_t>(k)] = {entry.id, QString::fromUtf8(entry.jdxPath), txtPath,
+                                             QStringLiteral("Erreur enregistrement de ") +
+                                                 QFileInfo(txtPath).fileName(),
+                                             showsWhenSaved ? QString::fromUtf8(entry.comboText) : QString()};
+        }
+        return table;
+    }();
+    return steps;
+}
+
+QStringList conversionFailureLines(const ConversionStep& step)
+{
+    return {QString(), step.failureMessage,
+            QStringLiteral("Merci de refaire l enregistrement du spectre sur l'ordinateur")};
+}
+
+QString conversionReasonLine(const QString& txtPath, const QString& reason)
+{
+    return QString::fromUtf8("impossible d'écrire ") + txtPath + QStringLiteral(" : ") + reason;
+}
+
+bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown)
+{
+    return !step.savedName.isEmpty() && !shown && lastSavedName == step.savedName;
+}
+
+void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hooks)
+{
+    for (const ConversionStep& step : conversionSteps()) {
+        const QString jdx = findExistingFile(step.jdxPath);
+        if (jdx.isEmpty())
+            continue;
+        const QString txt = resolveDataPath(step.txtPath);
+        const ConversionOutcome outcome = hooks.convert(jdx, txt);
+        if (outcome.status != 0) {
+            for (const QString& line : conversionFailureLines(step))
+                hooks.appendRed(line);
+            if (outcome.status == JCAMP_CANNOT_OPEN_OUTPUT && !outcome.reason.isEmpty())
+                hooks.appendRed(conversionReasonLine(txt, outcome.reason));
+            continue;
+        }
+        if (showsAfterConversion(step, lastSavedName, hooks.isShown(step.id)))
+            hooks.show(step.id);
+    }
+}
+
+int asciiExportFile(const QString& jdxPath, const QString& txtPath)
+{
+    return AsciiExport(QFile::encodeName(jdxPath).constData(), QFile::encodeName(txtPath).constData(), ";");
+}
+
+ConversionOutcome convertDataFile(const QString& jdxPath, const QString& txtPath)
+{
+    JcampConversionDetails details;
+    ConversionOutcome outcome;
+    outcome.status = convertJcamp(nativePath(jdxPath), nativePath(txtPath), ";", &details);
+    if (details.outputFailure != platform::Failure::None)
+        outcome.reason = QString::fromUtf8(platform::failureText(details.outputFailure));
+    return outcome;
+}
