@@ -20,12 +20,12 @@ constexpr auto DelayAfterPost = 2500ms;
 constexpr auto IdleDelay = 500ms;
 constexpr auto SleepSlice = 10ms; // how quickly the thread notices pollStop
 
-// Sleeps for the given time, in short slices so that the window's destructor never waits for a
-// whole poll period. Returns false when the thread was asked to stop.
-bool sleepUnlessStopped(const VelMont& window, std::chrono::milliseconds period)
+} // namespace
+
+bool VelMont::sleepUnlessStopped(std::chrono::milliseconds period) const
 {
     const auto end = std::chrono::steady_clock::now() + period;
-    while (!window.pollStop.load()) {
+    while (!pollStop.load()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left <= 0ms)
@@ -35,15 +35,13 @@ bool sleepUnlessStopped(const VelMont& window, std::chrono::milliseconds period)
     return false;
 }
 
-// Closes and frees the port object. Deferred deletion when called from one of the port's own
-// signals, which must not delete their sender.
-void releasePort(VelMont& window, bool deferDeletion)
+void VelMont::releasePort(bool deferDeletion)
 {
-    QSerialPort* port = window.serialPort.exchange(nullptr);
-    window.waitingForData = 0;
+    QSerialPort* port = serialPort.exchange(nullptr);
+    waitingForData = 0;
     if (!port)
         return;
-    QObject::disconnect(port, nullptr, &window, nullptr);
+    QObject::disconnect(port, nullptr, this, nullptr);
     port->close();
     if (deferDeletion)
         port->deleteLater();
@@ -51,36 +49,36 @@ void releasePort(VelMont& window, bool deferDeletion)
         delete port;
 }
 
-// The one place where port errors are handled. A link lost while a transmission is awaited is
-// reported once; what came before stays in the buffer, and what the port still holds joins it.
-void handlePortError(VelMont& window, QSerialPort* port, QSerialPort::SerialPortError error)
+void VelMont::handlePortError(QSerialPort* port, QSerialPort::SerialPortError error)
 {
-    if (port != window.serialPort.load() || !isLinkLostError(error))
+    if (port != serialPort.load() || !isLinkLostError(error))
         return;
-    while (window.serialPort.load() == port && port->bytesAvailable() > 0) {
+    while (serialPort.load() == port && port->bytesAvailable() > 0) {
         const qint64 before = port->bytesAvailable();
-        window.readSerialData();
+        readSerialData();
         if (port->bytesAvailable() >= before)
             break;
     }
-    const bool wasWaiting = window.waitingForData.load() != 0;
-    releasePort(window, true);
+    const bool wasWaiting = waitingForData.load() != 0;
+    releasePort(true);
     if (wasWaiting)
-        window.appendRed(QString::fromLatin1(ConnectionErrorMessage));
+        appendRed(QString::fromLatin1(ConnectionErrorMessage));
 }
-
-} // namespace
 
 int pollSerial(void* data)
 {
-    VelMont& window = *static_cast<VelMont*>(data);
+    return static_cast<VelMont*>(data)->pollUntilStopped();
+}
+
+int VelMont::pollUntilStopped()
+{
     for (;;) {
         std::chrono::milliseconds delay = IdleDelay;
-        if (window.serialPort.load() != nullptr && window.waitingForData.load() != 0) {
-            QCoreApplication::postEvent(&window, new SerialPollEvent);
+        if (serialPort.load() != nullptr && waitingForData.load() != 0) {
+            QCoreApplication::postEvent(this, new SerialPollEvent);
             delay = DelayAfterPost;
         }
-        if (!sleepUnlessStopped(window, delay))
+        if (!sleepUnlessStopped(delay))
             return 0;
     }
 }
@@ -102,7 +100,7 @@ void VelMont::stopPollThread()
 
 void VelMont::releaseSerialPort()
 {
-    releasePort(*this, false);
+    releasePort(false);
 }
 
 bool VelMont::event(QEvent* e)
@@ -137,7 +135,7 @@ void VelMont::readSerialData()
     case ReceptionStep::Overflow:
         // What came is kept (the save then refuses it); the port goes, so nothing more piles up.
         // Deferred deletion: a read step also runs from the port's own error signal.
-        releasePort(*this, true);
+        releasePort(true);
         appendRed(QString::fromUtf8(ReceptionOverflowMessage));
         break;
     case ReceptionStep::Continue:
@@ -151,7 +149,7 @@ void VelMont::on_pushButton_2_clicked()
     receptionBuffer.clear();
     ui.textBrowser_2->clear();
     clearReceptionStatus();
-    releasePort(*this, false);
+    releasePort(false);
 
     const QString device = serialDeviceName();
     // A child of the window, so that it is closed and freed with it.
@@ -166,7 +164,7 @@ void VelMont::on_pushButton_2_clicked()
 
     if (port->isOpen()) {
         connect(port, &QSerialPort::errorOccurred, this,
-                [this, port](QSerialPort::SerialPortError error) { handlePortError(*this, port, error); });
+                [this, port](QSerialPort::SerialPortError error) { handlePortError(port, error); });
         serialPort = port;
         appendGreen(QString::fromLatin1(WaitingMessage));
         waitingForData = 1;

@@ -21,7 +21,7 @@ void VelMont::toggleSpectrum(SpectrumId id)
     const CatalogueEntry& entry = catalogueEntry(id);
     QwtPlotCurve* curve = plot.curveOf(id);
     auto* button = findChild<QPushButton*>(QLatin1String(entry.button));
-    int& flag = shownFlag(id);
+    int& flag = shownFlagOf(id);
     if (flag == 1) {
         flag = 0;
         curve->detach();

@@ -6,10 +6,11 @@
 #include "ui_velmont.h"
 
 #include <QMainWindow>
+#include <QSerialPort>
 #include <QString>
 #include <atomic>
+#include <chrono>
 
-class QSerialPort;
 class QStandardItemModel;
 class QwtPlotPicker;
 class Zoomer;
@@ -33,15 +34,6 @@ class VelMont : public QMainWindow
 
     // Serial reception, on the GUI thread, for each poll event.
     void readSerialData();
-    // Starts the poll thread (constructor) and stops it, waiting for it (destructor).
-    void startPollThread();
-    void stopPollThread();
-    // Closes and frees the port object, if any, after cutting it off from the window (destructor).
-    void releaseSerialPort();
-    // The status bar's sign of life: count bytes read from the port and show the reception's state;
-    // the start button clears both.
-    void noteReceivedBytes(qint64 count);
-    void clearReceptionStatus();
 
     // Conversion of every stored JCAMP-DX file of the catalogue to text.
     void convertAllSpectra();
@@ -56,9 +48,8 @@ class VelMont : public QMainWindow
     void updatePeakMarkers();
     int findPeak(SpectrumId entry, int low, int high, double t) const;
     void resetZoomer();
-    void setupCursorPicker();
 
-    int& shownFlag(SpectrumId id) { return shown[catalogueEntry(id).storageIndex]; }
+    // Whether the entry's curve is shown (1) or not (0).
     int shownFlag(SpectrumId id) const { return shown[catalogueEntry(id).storageIndex]; }
 
   public slots:
@@ -83,9 +74,35 @@ class VelMont : public QMainWindow
     void on_pushButton_18_clicked();
     void on_pushButton_clicked();
 
-  public:
+  private:
+    // The tests' one way into the window's state (tests/common/velmontseam.h).
+    friend class VelMontSeam;
+    friend int pollSerial(void* window);
+
+    // The poll thread: started by the constructor, stopped and waited for by the destructor. It
+    // only reads serialPort and waitingForData and posts poll events.
+    void startPollThread();
+    void stopPollThread();
+    int pollUntilStopped();
+    // Sleeps in short slices, so that the destructor never waits a whole poll period; false once
+    // the thread is asked to stop.
+    bool sleepUnlessStopped(std::chrono::milliseconds period) const;
+    // Closes and frees the port object, if any, after cutting it off from the window. Deferred
+    // deletion when called from one of the port's own signals, which must not delete their sender.
+    void releasePort(bool deferDeletion);
+    void releaseSerialPort();
+    // The one place where port errors are handled. A link lost while a transmission is awaited is
+    // reported once; what came before stays in the buffer, and what the port still holds joins it.
+    void handlePortError(QSerialPort* port, QSerialPort::SerialPortError error);
+    // The status bar's sign of life: count bytes read from the port and show the reception's
+    // state; the start button clears both.
+    void noteReceivedBytes(qint64 count);
+    void clearReceptionStatus();
+
+    void setupCursorPicker();
     // Shows or hides the entry's curve; the common steps of the fourteen toggle slots.
     void toggleSpectrum(SpectrumId id);
+    int& shownFlagOf(SpectrumId id) { return shown[catalogueEntry(id).storageIndex]; }
 
     Ui::Velmont ui;
     // Shared with the poll thread, which only tests it for null.

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "velmontseam.h"
 
 #include "acquisition/reception.h"
 #include "shell/velmont.h"
@@ -15,7 +16,7 @@
 
 QString consoleText(VelMont& window)
 {
-    return window.ui.textBrowser_2->toPlainText();
+    return seam(window).ui().textBrowser_2->toPlainText();
 }
 
 QString consoleTextInColour(VelMont& window, const QColor& colour)
@@ -23,7 +24,7 @@ QString consoleTextInColour(VelMont& window, const QColor& colour)
     // Each paragraph drawn in the colour, with its line end; an empty paragraph counts by its own
     // format, except the empty one that follows the document's last line end.
     QString text;
-    const QTextDocument* document = window.ui.textBrowser_2->document();
+    const QTextDocument* document = seam(window).ui().textBrowser_2->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QString line;
         bool coloured = block.length() == 1 && block.charFormat().foreground().color() == colour;
@@ -48,10 +49,10 @@ void pollOnce(VelMont& window)
 
 bool selectSaveItem(VelMont& window, const QString& name)
 {
-    const int index = window.ui.comboBox->findText(name);
+    const int index = seam(window).ui().comboBox->findText(name);
     if (index < 0)
         return false;
-    window.ui.comboBox->setCurrentIndex(index);
+    seam(window).ui().comboBox->setCurrentIndex(index);
     return true;
 }
 

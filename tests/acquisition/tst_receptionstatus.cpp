@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "ptylink.h"
 #include "shell/velmont.h"
+#include "velmontseam.h"
 
 #include <QSerialPort>
 #include <QStatusBar>
@@ -40,14 +41,14 @@ class TestReceptionStatus : public QObject
     // the test drives every read step.
     void arm()
     {
-        QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
-        QVERIFY(window->serialPort.load() != nullptr);
+        QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
+        QVERIFY(seam(*window).serialPort().load() != nullptr);
     }
 
     // Sends bytes and has the window take them in one read step.
     void deliver(const QByteArray& bytes)
     {
-        QSerialPort* port = window->serialPort.load();
+        QSerialPort* port = seam(*window).serialPort().load();
         QVERIFY(port);
         const qint64 before = port->bytesAvailable();
         QVERIFY(link->send(bytes));
@@ -64,7 +65,7 @@ class TestReceptionStatus : public QObject
         QVERIFY(link->isOpen());
         qputenv("KORVAL_IR_SERIAL_DEVICE", link->deviceName().toLocal8Bit());
         window = std::make_unique<VelMont>();
-        window->stopPollThread();
+        seam(*window).stopPollThread();
     }
 
     void cleanup()
@@ -132,7 +133,7 @@ class TestReceptionStatus : public QObject
                 QCOMPARE(consoleText(*window), console);
             }
         }
-        QCOMPARE(window->waitingForData.load(), 0);
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
         QCOMPARE(status(), QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = 1976").arg(text.size()));
         QCOMPARE(consoleText(*window).count(QStringLiteral("octets")), 0);
 

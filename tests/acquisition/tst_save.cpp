@@ -7,6 +7,7 @@
 #include "ptylink.h"
 #include "shell/velmont.h"
 #include "smalldisk.h"
+#include "velmontseam.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -71,7 +72,7 @@ class TestSave : public QObject
     void makeWindow()
     {
         window = std::make_unique<VelMont>();
-        window->stopPollThread();
+        seam(*window).stopPollThread();
     }
 
     // Answers the next modal message box the way given, noting what it showed.
@@ -126,7 +127,7 @@ class TestSave : public QObject
     void save(const QString& name)
     {
         QVERIFY2(selectSaveItem(*window, name), "the save combo box lacks its items");
-        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
     }
 
     // The console's last line is the given red line, after an empty one that ends what came
@@ -245,15 +246,15 @@ class TestSave : public QObject
         QFETCH(QString, buffer);
         writeFile("data/10.TXT", "4400;1\n"); // would ask the question if it got that far
         makeWindow();
-        window->receptionBuffer = buffer;
+        seam(*window).receptionBuffer() = buffer;
         const QString console = consoleText(*window);
-        const QString lastSaved = window->lastSavedName;
+        const QString lastSaved = seam(*window).lastSavedName();
         answerNextQuestion(Answer::Accept);
         save(item);
         QTest::qWait(50);
         QVERIFY(!seen.asked);
         QCOMPARE(consoleText(*window), console);
-        QCOMPARE(window->lastSavedName, lastSaved);
+        QCOMPARE(seam(*window).lastSavedName(), lastSaved);
         QCOMPARE(QDir("data").entryList(QDir::Files).contains("10.JDX"), false);
     }
 
@@ -282,8 +283,8 @@ class TestSave : public QObject
         QVERIFY(QFile::exists("data/10.TXT"));
         const QStringList files = entriesOf("data");
         const QByteArray text = readFile("data/10.TXT");
-        window->lastSavedName = QStringLiteral("0.JDX");
-        window->receptionBuffer = buffer;
+        seam(*window).lastSavedName() = QStringLiteral("0.JDX");
+        seam(*window).receptionBuffer() = buffer;
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QTest::qWait(50);
@@ -295,24 +296,24 @@ class TestSave : public QObject
         QCOMPARE(readFile("data/10.JDX"), demoJcamp("old 10 %", 100));
         QCOMPARE(readFile("data/10.TXT"), text);
         QCOMPARE(entriesOf("data"), files);
-        QCOMPARE(window->lastSavedName, QStringLiteral("0.JDX"));
-        QCOMPARE(window->receptionBuffer, buffer);
+        QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("0.JDX"));
+        QCOMPARE(seam(*window).receptionBuffer(), buffer);
     }
 
     void saveWithoutQuestion()
     {
         makeWindow();
-        window->receptionBuffer = received("b", 300);
+        seam(*window).receptionBuffer() = received("b", 300);
         answerNextQuestion(Answer::CancelButton);
         save("B.JDX");
         QTest::qWait(50);
         QVERIFY(!seen.asked);
         QCOMPARE(readFile("data/B.JDX"), savedFile("b", 300));
         QVERIFY(endsWithSaved());
-        QCOMPARE(window->lastSavedName, QStringLiteral("B.JDX"));
+        QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("B.JDX"));
         QVERIFY(!QFileInfo::exists("data/anciens")); // nothing was replaced
         // The buffer is left as it was, ready to be saved under another name.
-        QCOMPARE(window->receptionBuffer, received("b", 300));
+        QCOMPARE(seam(*window).receptionBuffer(), received("b", 300));
     }
 
     // What goes wrong after the spectrum is written (here the CSV file, whose name a folder
@@ -321,7 +322,7 @@ class TestSave : public QObject
     {
         QVERIFY(QDir().mkpath("data/tableau_valeurs.CSV"));
         makeWindow();
-        window->receptionBuffer = received("b", 300);
+        seam(*window).receptionBuffer() = received("b", 300);
         save("B.JDX");
         QCOMPARE(readFile("data/B.JDX"), savedFile("b", 300));
         QVERIFY2(consoleText(*window).endsWith(
@@ -336,7 +337,7 @@ class TestSave : public QObject
     {
         writeFile("data/C.JDX", "old\n");
         makeWindow();
-        window->receptionBuffer = received("new", 500);
+        seam(*window).receptionBuffer() = received("new", 500);
         answerNextQuestion(Answer::CancelButton);
         save("C.JDX");
         QTest::qWait(50);
@@ -366,8 +367,8 @@ class TestSave : public QObject
         // Only the text file is there: the question is asked all the same.
         writeFile("data/D.TXT", "4400;1\n");
         makeWindow();
-        window->lastSavedName = QStringLiteral("0.JDX");
-        window->receptionBuffer = received("d", 400);
+        seam(*window).lastSavedName() = QStringLiteral("0.JDX");
+        seam(*window).receptionBuffer() = received("d", 400);
         answerNextQuestion(answer);
         save("D.JDX");
         QVERIFY(seen.asked);
@@ -386,12 +387,12 @@ class TestSave : public QObject
 
         if (written) {
             QCOMPARE(readFile("data/D.JDX"), savedFile("d", 400));
-            QCOMPARE(window->lastSavedName, QStringLiteral("D.JDX"));
+            QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("D.JDX"));
             QVERIFY(endsWithSaved());
         } else {
             QVERIFY(!QFile::exists("data/D.JDX"));
             QCOMPARE(readFile("data/D.TXT"), QByteArray("4400;1\n"));
-            QCOMPARE(window->lastSavedName, QStringLiteral("0.JDX"));
+            QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("0.JDX"));
             QVERIFY(endsWithRedLine(QString::fromUtf8(SaveCancelledMessage)));
             QVERIFY(neverSaidSaved());
         }
@@ -471,7 +472,7 @@ class TestSave : public QObject
                                      QFileDevice::FileModificationTime));
         }
         makeWindow();
-        window->receptionBuffer = received("Nouveau 10 %", 200);
+        seam(*window).receptionBuffer() = received("Nouveau 10 %", 200);
         const QString details =
             QString::fromUtf8("Le spectre « Ancien 10 % » (fichier data/10.JDX, modifié le "
                               "20/12/2026 à 16:45) sera remplacé par le spectre reçu "
@@ -501,7 +502,7 @@ class TestSave : public QObject
         makeWindow();
         const QStringList titles{"premier", "second", "troisième"};
         for (int i = 0; i < titles.size(); ++i) {
-            window->receptionBuffer = received(titles[i], 100 * i);
+            seam(*window).receptionBuffer() = received(titles[i], 100 * i);
             answerNextQuestion(Answer::Accept);
             save("A.JDX");
             QCOMPARE(seen.asked, i > 0); // the first save made A.TXT
@@ -524,7 +525,7 @@ class TestSave : public QObject
     {
         QVERIFY(QDir("data").removeRecursively());
         makeWindow();
-        window->receptionBuffer = received("x", 0);
+        seam(*window).receptionBuffer() = received("x", 0);
         save("A.JDX");
         QCOMPARE(readFile("data/A.JDX"), savedFile("x", 0));
         QVERIFY(endsWithSaved());
@@ -535,13 +536,13 @@ class TestSave : public QObject
     {
         writeFile("data/20.JDX", "old spectrum\n");
         makeWindow();
-        window->receptionBuffer = received("new", 0);
+        seam(*window).receptionBuffer() = received("new", 0);
         QVERIFY(selectSaveItem(*window, "20.JDX"));
         QCOMPARE(::chmod(QFile::encodeName(work->path()).constData(), 0755), 0);
         QCOMPARE(::chmod("data", 0555), 0);
         {
             AsUnprivilegedUser nobody;
-            QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+            QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
         }
         ::chmod("data", 0755);
         QCOMPARE(readFile("data/20.JDX"), QByteArray("old spectrum\n"));
@@ -563,7 +564,7 @@ class TestSave : public QObject
             QSKIP("a real full disk needs root, to mount a small tmpfs as data/");
         writeFile("data/20.JDX", demoJcamp("old 20 %", 100));
         makeWindow();
-        window->receptionBuffer = received("new 20 %", 900);
+        seam(*window).receptionBuffer() = received("new 20 %", 900);
         disk.fill();
         answerNextQuestion(Answer::Accept);
         save("20.JDX");
@@ -610,11 +611,11 @@ class TestSave : public QObject
         }
         makeWindow();
         const QStringList files = entriesOf("data");
-        window->receptionBuffer = received("b", 0);
+        seam(*window).receptionBuffer() = received("b", 0);
         QVERIFY(selectSaveItem(*window, "B.JDX"));
         {
             AsUnprivilegedUser nobody;
-            QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+            QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
         }
         ::chmod("data/anciens", 0755);
         QVERIFY2(
@@ -644,7 +645,7 @@ class TestSave : public QObject
         const QString pointed = work->filePath(target);
         QVERIFY(QFile::link(pointed, "data/10.JDX"));
         makeWindow();
-        window->receptionBuffer = received("10 %", 0);
+        seam(*window).receptionBuffer() = received("10 %", 0);
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QVERIFY(endsWithSaved());
@@ -667,7 +668,7 @@ class TestSave : public QObject
         writeFile("data/inconnu.JDX", demoJcamp("old unknown", 100));
         writeFile("data/inconnu.TXT", "4400;0.1\n");
         makeWindow();
-        window->receptionBuffer = QString::fromLatin1(demoJcamp("unknown", 3000));
+        seam(*window).receptionBuffer() = QString::fromLatin1(demoJcamp("unknown", 3000));
         answerNextQuestion(Answer::Accept);
         save("INCONNU.JDX");
         QVERIFY(seen.asked);
@@ -681,13 +682,13 @@ class TestSave : public QObject
         QCOMPARE(kept.size(), 1);
         QVERIFY2(kept[0].startsWith("inconnu-"), qPrintable(kept[0]));
         QCOMPARE(readFile("data/anciens/" + kept[0]), demoJcamp("old unknown", 100));
-        QCOMPARE(window->lastSavedName, QStringLiteral("INCONNU.JDX"));
+        QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("INCONNU.JDX"));
         // The conversion read it back and the loader found its text file.
         const QStringList txt = QDir("data").entryList({"inconnu.txt"}, QDir::Files);
         QCOMPARE(txt.size(), 1);
         QCOMPARE(QString::fromLatin1(readFile("data/" + txt[0])).split('\n').first(),
                  QStringLiteral("4400;3"));
-        const QModelIndex cell = window->valueModel->index(5, catalogueEntry(Unknown).column);
+        const QModelIndex cell = seam(*window).valueModel()->index(5, catalogueEntry(Unknown).column);
         QCOMPARE(cell.data().toDouble(), demoOrdinate(3000, 5));
     }
 
@@ -707,12 +708,12 @@ class TestSave : public QObject
         const CatalogueEntry& e = catalogueEntry(SpectrumId(entry));
         makeWindow();
         const int base = 100 * (entry + 1);
-        window->receptionBuffer = QString::fromLatin1(demoJcamp(e.comboText, base, "\r\n"));
+        seam(*window).receptionBuffer() = QString::fromLatin1(demoJcamp(e.comboText, base, "\r\n"));
         save(e.comboText);
         QVERIFY(endsWithSaved());
 
         for (int i : {0, 1, 987, 1975})
-            QCOMPARE(window->valueModel->index(i, e.column).data().toDouble(), demoOrdinate(base, i));
+            QCOMPARE(seam(*window).valueModel()->index(i, e.column).data().toDouble(), demoOrdinate(base, i));
         const QList<QStringList> rows = csvRows();
         QCOMPARE(rows.size(), 1976);
         QCOMPARE(rows[0][0], QStringLiteral("4400"));
@@ -721,7 +722,7 @@ class TestSave : public QObject
 
         const bool shownBySave = entry <= Ref20;
         QCOMPARE(window->shownFlag(e.id), shownBySave ? 1 : 0);
-        QwtPlotCurve* curve = window->plot.curveOf(e.id);
+        QwtPlotCurve* curve = seam(*window).plot().curveOf(e.id);
         QVERIFY(curve);
         QCOMPARE(curve->plot() != nullptr && curve->isVisible(), shownBySave);
         QCOMPARE(curve->sample(3).y(), demoOrdinate(base, 3));
@@ -734,8 +735,8 @@ class TestSave : public QObject
         QVERIFY(link.isOpen());
         qputenv("KORVAL_IR_SERIAL_DEVICE", link.deviceName().toLocal8Bit());
         makeWindow();
-        QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
-        QVERIFY(window->serialPort.load());
+        QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
+        QVERIFY(seam(*window).serialPort().load());
 
         // Two seconds of the line at a time, each taken by read steps as the poll events come.
         const QByteArray text = demoJcamp("Solution 10 %", 1234, "\r\n");
@@ -745,13 +746,15 @@ class TestSave : public QObject
             QVERIFY(link.send(text.mid(at, piece)));
             // The line hands the bytes over in its own time: wait until all sent so far are in.
             const qint64 sent = qMin(at + piece, text.size());
-            QTRY_COMPARE(window->receptionBuffer.size() + window->serialPort.load()->bytesAvailable(), sent);
-            while (window->serialPort.load()->bytesAvailable() > 0)
+            QTRY_COMPARE(seam(*window).receptionBuffer().size() +
+                             seam(*window).serialPort().load()->bytesAvailable(),
+                         sent);
+            while (seam(*window).serialPort().load()->bytesAvailable() > 0)
                 pollOnce(*window);
         }
         qunsetenv("KORVAL_IR_SERIAL_DEVICE");
-        QCOMPARE(window->waitingForData.load(), 0);
-        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
         QString shown = QString::fromLatin1(text + "\n");
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(consoleTextInColour(*window, Blue), shown);
@@ -768,9 +771,9 @@ class TestSave : public QObject
         const QList<QStringList> rows = csvRows();
         QCOMPARE(rows.size(), PointCount);
         QCOMPARE(window->shownFlag(Ref10), 1);
-        QwtPlotCurve* curve = window->plot.curveOf(Ref10);
+        QwtPlotCurve* curve = seam(*window).plot().curveOf(Ref10);
         QVERIFY(curve->plot() != nullptr && curve->isVisible());
-        QVERIFY(window->plot.isVisible());
+        QVERIFY(seam(*window).plot().isVisible());
         QCOMPARE(int(curve->dataSize()), PointCount);
         for (int i = 0; i < PointCount; ++i) {
             const double y = demoOrdinate(1234, i);

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "ptylink.h"
 #include "shell/velmont.h"
+#include "velmontseam.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -28,21 +29,21 @@ class TestSerial : public QObject
     {
         window = std::make_unique<VelMont>();
         if (!realPollThread)
-            window->stopPollThread();
+            seam(*window).stopPollThread();
     }
 
     // Presses the start button on the test's line.
     void arm()
     {
-        QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
-        QVERIFY(window->serialPort.load() != nullptr);
-        QCOMPARE(window->waitingForData.load(), 1);
+        QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
+        QVERIFY(seam(*window).serialPort().load() != nullptr);
+        QCOMPARE(seam(*window).waitingForData().load(), 1);
     }
 
     // Sends bytes and has the window take them in one read step.
     void deliver(const QByteArray& bytes)
     {
-        QSerialPort* port = window->serialPort.load();
+        QSerialPort* port = seam(*window).serialPort().load();
         QVERIFY(port);
         const qint64 before = port->bytesAvailable();
         QVERIFY(link->send(bytes));
@@ -175,12 +176,12 @@ class TestSerial : public QObject
     void startClearsConsoleAndWaits()
     {
         makeWindow();
-        window->receptionBuffer = QStringLiteral("old");
+        seam(*window).receptionBuffer() = QStringLiteral("old");
         arm();
         QCOMPARE(consoleText(*window), QString::fromLatin1(WaitingMessage) + "\n");
         QCOMPARE(consoleTextInColour(*window, Green), QString::fromLatin1(WaitingMessage) + "\n");
-        QVERIFY(window->receptionBuffer.isEmpty());
-        QSerialPort* port = window->serialPort.load();
+        QVERIFY(seam(*window).receptionBuffer().isEmpty());
+        QSerialPort* port = seam(*window).serialPort().load();
         QCOMPARE("/dev/" + port->portName(), link->deviceName());
         QCOMPARE(port->baudRate(), 9600);
         QCOMPARE(port->dataBits(), QSerialPort::Data8);
@@ -200,13 +201,13 @@ class TestSerial : public QObject
         for (int i = 0; i < pieces; ++i) {
             deliver(text.mid(i * size, size));
             if (i < pieces - 1) {
-                QCOMPARE(window->waitingForData.load(), 1);
+                QCOMPARE(seam(*window).waitingForData().load(), 1);
                 QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
             }
         }
-        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
-        QCOMPARE(window->waitingForData.load(), 0);
-        QVERIFY(window->serialPort.load() != nullptr);
+        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QVERIFY(seam(*window).serialPort().load() != nullptr);
         // The carriage returns of the text end the console's lines like line feeds.
         QString expected = QString::fromLatin1(text + "\n");
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -215,7 +216,7 @@ class TestSerial : public QObject
 
         // A later poll event still moves what comes into the buffer, without showing it again.
         deliver("trailing\n");
-        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text + "trailing\n"));
+        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text + "trailing\n"));
         QCOMPARE(consoleText(*window).count(QStringLiteral("##TITLE=")), 1);
     }
 
@@ -224,16 +225,16 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         const QByteArray text = "##TITLE=big\n" + QByteArray(3 * MaxReadBytes, '$') + "\n##END=\n";
-        QSerialPort* port = window->serialPort.load();
+        QSerialPort* port = seam(*window).serialPort().load();
         QVERIFY(link->send(text));
         QTRY_COMPARE(port->bytesAvailable(), qint64(text.size()));
         pollOnce(*window);
-        QCOMPARE(window->receptionBuffer.size(), MaxReadBytes);
+        QCOMPARE(seam(*window).receptionBuffer().size(), MaxReadBytes);
         QCOMPARE(port->bytesAvailable(), qint64(text.size() - MaxReadBytes));
-        while (window->waitingForData.load() == 1 && port->bytesAvailable() > 0)
+        while (seam(*window).waitingForData().load() == 1 && port->bytesAvailable() > 0)
             pollOnce(*window);
-        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
-        QCOMPARE(window->waitingForData.load(), 0);
+        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
     }
 
     // A line that sends more than the reception holds without an end label: the reception stops
@@ -242,7 +243,7 @@ class TestSerial : public QObject
     {
         makeWindow();
         arm();
-        QSerialPort* port = window->serialPort.load();
+        QSerialPort* port = seam(*window).serialPort().load();
         QCOMPARE(port->readBufferSize(), qint64(ReceptionCapacity));
         QPointer<QSerialPort> watch(port);
         const QByteArray head = "##TITLE=sans fin\r\n";
@@ -252,26 +253,27 @@ class TestSerial : public QObject
         QVERIFY(link->send(head));
         qint64 sent = head.size();
         const qint64 limit = ReceptionCapacity + 4 * piece.size();
-        while (window->serialPort.load() && sent < limit) {
+        while (seam(*window).serialPort().load() && sent < limit) {
             QVERIFY(link->send(piece));
             sent += piece.size();
             // Read steps take what the port holds, as the poll events would.
             QCoreApplication::processEvents();
-            while (window->serialPort.load() && window->serialPort.load()->bytesAvailable() > 0)
+            while (seam(*window).serialPort().load() &&
+                   seam(*window).serialPort().load()->bytesAvailable() > 0)
                 pollOnce(*window);
         }
-        QCOMPARE(window->serialPort.load(), nullptr);
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
         QTRY_VERIFY(watch.isNull());
-        QCOMPARE(window->waitingForData.load(), 0);
-        QCOMPARE(window->receptionBuffer.size(), ReceptionCapacity);
-        QVERIFY(window->receptionBuffer.startsWith(QString::fromLatin1(head + piece)));
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QCOMPARE(seam(*window).receptionBuffer().size(), ReceptionCapacity);
+        QVERIFY(seam(*window).receptionBuffer().startsWith(QString::fromLatin1(head + piece)));
         QCOMPARE(consoleTextInColour(*window, Red), QString::fromUtf8(ReceptionOverflowMessage) + "\n");
         QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
         pollOnce(*window); // a poll event still queued finds no port
-        QCOMPARE(window->receptionBuffer.size(), ReceptionCapacity);
+        QCOMPARE(seam(*window).receptionBuffer().size(), ReceptionCapacity);
 
         QVERIFY(selectSaveItem(*window, "A.JDX"));
-        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists("data/A.JDX"));
         QVERIFY(consoleText(*window).endsWith("\n" + QString::fromUtf8(IncompleteReceptionMessage) + "\n" +
                                               QString::fromUtf8(RetransmitMessage) + "\n"));
@@ -282,9 +284,9 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         deliver("##TITLE=split\n1 2 3\n##EN");
-        QCOMPARE(window->waitingForData.load(), 1);
+        QCOMPARE(seam(*window).waitingForData().load(), 1);
         deliver("D=\n");
-        QCOMPARE(window->waitingForData.load(), 0);
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
         QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=split\n1 2 3\n##END=\n\n"));
     }
 
@@ -293,7 +295,7 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         deliver("##TITLE=t\n##END=\n$$ after");
-        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=t\n##END=\n$$ after"));
+        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=t\n##END=\n$$ after"));
         QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=t\n##END=\n$$ after\n"));
     }
 
@@ -306,8 +308,8 @@ class TestSerial : public QObject
         const char second[] = "\0##END=\n";
         deliver(QByteArray(first, sizeof first - 1));
         deliver(QByteArray(second, sizeof second - 1));
-        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=n\n1234\n##END=\n"));
-        QCOMPARE(window->waitingForData.load(), 0);
+        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=n\n1234\n##END=\n"));
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
     }
 
     void startDuringReception()
@@ -315,15 +317,15 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         deliver("##TITLE=first\n1 2 3\n");
-        QVERIFY(!window->receptionBuffer.isEmpty());
-        QSerialPort* first = window->serialPort.load();
+        QVERIFY(!seam(*window).receptionBuffer().isEmpty());
+        QSerialPort* first = seam(*window).serialPort().load();
         QPointer<QSerialPort> watch(first);
         arm();
         QVERIFY(watch.isNull()); // the first port object was released
-        QVERIFY(window->receptionBuffer.isEmpty());
+        QVERIFY(seam(*window).receptionBuffer().isEmpty());
         QCOMPARE(consoleText(*window), QString::fromLatin1(WaitingMessage) + "\n");
         deliver("##TITLE=second\n##END=\n");
-        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=second\n##END=\n"));
+        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=second\n##END=\n"));
         QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=second\n##END=\n\n"));
     }
 
@@ -332,22 +334,22 @@ class TestSerial : public QObject
         qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(work->filePath("no-such-tty")));
         makeWindow();
         for (int press = 0; press < 3; ++press) {
-            window->receptionBuffer = QStringLiteral("stale");
-            QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
+            seam(*window).receptionBuffer() = QStringLiteral("stale");
+            QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
             QCOMPARE(consoleText(*window), QString::fromLatin1(ConnectionErrorMessage) + "\n");
             QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n");
-            QCOMPARE(window->serialPort.load(), nullptr);
-            QCOMPARE(window->waitingForData.load(), 0);
-            QVERIFY(window->receptionBuffer.isEmpty());
+            QCOMPARE(seam(*window).serialPort().load(), nullptr);
+            QCOMPARE(seam(*window).waitingForData().load(), 0);
+            QVERIFY(seam(*window).receptionBuffer().isEmpty());
         }
         // An armed reception left for a missing device: the old port is released too.
         qputenv("KORVAL_IR_SERIAL_DEVICE", link->deviceName().toLocal8Bit());
         arm();
         qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(work->filePath("no-such-tty")));
-        QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
-        QCOMPARE(window->serialPort.load(), nullptr);
+        QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
         pollOnce(*window); // a poll event still queued finds no port
-        QVERIFY(window->receptionBuffer.isEmpty());
+        QVERIFY(seam(*window).receptionBuffer().isEmpty());
     }
 
     void deviceWithoutRights()
@@ -363,12 +365,12 @@ class TestSerial : public QObject
         {
             AsUnprivilegedUser nobody;
             QVERIFY(lacksDeviceRights(link->deviceName()));
-            QTest::mouseClick(window->ui.pushButton_2, Qt::LeftButton);
+            QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
         }
         ::chmod(device.constData(), before.st_mode & 07777);
         QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n" +
                                                         QString::fromUtf8(DialoutMessage) + "\n");
-        QCOMPARE(window->serialPort.load(), nullptr);
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
         QVERIFY(!lacksDeviceRights(link->deviceName()));
         QVERIFY(!lacksDeviceRights(work->filePath("no-such-tty")));
     }
@@ -376,17 +378,17 @@ class TestSerial : public QObject
     void readStepWithoutUsablePort()
     {
         makeWindow();
-        window->receptionBuffer = QStringLiteral("kept");
+        seam(*window).receptionBuffer() = QStringLiteral("kept");
         pollOnce(*window); // no port object at all
-        QCOMPARE(window->receptionBuffer, QStringLiteral("kept"));
+        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("kept"));
 
         arm();
         deliver("##TITLE=x\n");
         // A port that is no longer open answers the read with an error: nothing is appended.
-        window->serialPort.load()->close();
+        seam(*window).serialPort().load()->close();
         QVERIFY(link->send("more\n"));
         pollOnce(*window);
-        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=x\n"));
+        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=x\n"));
     }
 
     void cablePulledMidTransfer()
@@ -395,22 +397,22 @@ class TestSerial : public QObject
         arm();
         deliver("##TITLE=cut\n1 2 3\n");
         QVERIFY(link->send("4 5 6\n"));
-        QTRY_COMPARE(window->serialPort.load()->bytesAvailable(), qint64(6));
-        QPointer<QSerialPort> watch(window->serialPort.load());
+        QTRY_COMPARE(seam(*window).serialPort().load()->bytesAvailable(), qint64(6));
+        QPointer<QSerialPort> watch(seam(*window).serialPort().load());
         link->pullCable();
-        QTRY_COMPARE(window->serialPort.load(), nullptr);
-        QCOMPARE(window->waitingForData.load(), 0);
+        QTRY_COMPARE(seam(*window).serialPort().load(), nullptr);
+        QCOMPARE(seam(*window).waitingForData().load(), 0);
         QTRY_VERIFY(watch.isNull());
         // Reported once; what had arrived, read or not yet read, is kept.
         QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n");
-        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
+        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
         QTest::qWait(50);
         pollOnce(*window);
         QCOMPARE(consoleText(*window).count(QString::fromLatin1(ConnectionErrorMessage)), 1);
 
         // What was received stays in the buffer, but a cut transmission is not filed.
         QVERIFY2(selectSaveItem(*window, "A.JDX"), "the save combo box lacks its items");
-        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists("data/A.JDX"));
         QVERIFY(consoleText(*window).endsWith("\n" + QString::fromUtf8(IncompleteReceptionMessage) + "\n" +
                                               QString::fromUtf8(RetransmitMessage) + "\n"));
@@ -422,10 +424,10 @@ class TestSerial : public QObject
         arm();
         deliver("##TITLE=done\n##END=\n");
         link->pullCable();
-        QTRY_COMPARE(window->serialPort.load(), nullptr);
+        QTRY_COMPARE(seam(*window).serialPort().load(), nullptr);
         // The spectrum had come in whole: no error line below it.
         QVERIFY(consoleTextInColour(*window, Red).isEmpty());
-        QCOMPARE(window->receptionBuffer, QStringLiteral("##TITLE=done\n##END=\n"));
+        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=done\n##END=\n"));
     }
 
     // The real poll thread serves an armed reception on its own.
@@ -435,8 +437,8 @@ class TestSerial : public QObject
         arm();
         const QByteArray text = demoJcamp("thread", 500);
         QVERIFY(link->send(text));
-        QTRY_VERIFY_WITH_TIMEOUT(window->waitingForData.load() == 0, 15000);
-        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QTRY_VERIFY_WITH_TIMEOUT(seam(*window).waitingForData().load() == 0, 15000);
+        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
         QCOMPARE(consoleText(*window).count(QStringLiteral("##TITLE=thread")), 1);
     }
 
@@ -447,7 +449,7 @@ class TestSerial : public QObject
         makeWindow(true);
         arm();
         QVERIFY(link->send("##TITLE=pending\n"));
-        QTRY_VERIFY_WITH_TIMEOUT(!window->receptionBuffer.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!seam(*window).receptionBuffer().isEmpty(), 5000);
         QVERIFY(link->send("1 2 3\n"));
         window.reset();
         QCoreApplication::sendPostedEvents();
@@ -469,8 +471,8 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         deliver("##TITLE=last\n");
-        QSerialPort* port = window->serialPort.load();
-        QPointer<QTextBrowser> console(window->ui.textBrowser_2);
+        QSerialPort* port = seam(*window).serialPort().load();
+        QPointer<QTextBrowser> console(seam(*window).ui().textBrowser_2);
         bool closedBeforeWidgets = false;
         connect(port, &QIODevice::aboutToClose, port, [port, console, &closedBeforeWidgets] {
             closedBeforeWidgets = !console.isNull();
@@ -500,8 +502,8 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         sim.write("\n");
-        QTRY_VERIFY_WITH_TIMEOUT((pollOnce(*window), window->waitingForData.load() == 0), 10000);
-        QCOMPARE(window->receptionBuffer, QString::fromLatin1(text));
+        QTRY_VERIFY_WITH_TIMEOUT((pollOnce(*window), seam(*window).waitingForData().load() == 0), 10000);
+        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
         QVERIFY(consoleTextInColour(*window, Blue).startsWith("##TITLE="));
 
         sim.closeWriteChannel();
@@ -511,7 +513,7 @@ class TestSerial : public QObject
                     .contains(QStringLiteral("Sent %1 bytes.").arg(text.size())));
 
         QVERIFY(selectSaveItem(*window, "10.JDX"));
-        QTest::mouseClick(window->ui.pushButton_3, Qt::LeftButton);
+        QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
         QCOMPARE(readFile("data/10.JDX"), text + "\n");
         QCOMPARE(readFile("data/10.TXT").count('\n'), PointCount);
         QCOMPARE(window->shownFlag(Ref10), 1);

@@ -5,6 +5,7 @@
 #include "smalldisk.h"
 #include "specialfiles.h"
 #include "unprivileged.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QDoubleSpinBox>
@@ -51,13 +52,14 @@ QByteArray expectedCsv(const std::function<double(int, int)>& cell)
 
 double cell(const VelMont& window, int row, SpectrumId id)
 {
-    const QStandardItemModel* model = window.valueModel;
+    const QStandardItemModel* model = seam(window).valueModel();
     return model->data(model->index(row, catalogueEntry(id).column), Qt::DisplayRole).toDouble();
 }
 
 void setCell(VelMont& window, int row, SpectrumId id, double value)
 {
-    window.valueModel->setData(window.valueModel->index(row, catalogueEntry(id).column), value, Qt::EditRole);
+    seam(window).valueModel()->setData(seam(window).valueModel()->index(row, catalogueEntry(id).column),
+                                       value, Qt::EditRole);
 }
 
 // The lines the program has written into the console after the form's help text, which all must
@@ -68,7 +70,7 @@ QStringList redLines(VelMont& window)
     Ui::Velmont form;
     form.setupUi(&bare);
     const QString help = form.textBrowser_2->toPlainText();
-    QString text = window.ui.textBrowser_2->toPlainText();
+    QString text = seam(window).ui().textBrowser_2->toPlainText();
     if (!text.startsWith(help))
         return {QStringLiteral("(help text changed)")};
     const int from = help.size();
@@ -76,7 +78,7 @@ QStringList redLines(VelMont& window)
     if (text.endsWith('\n'))
         text.chop(1);
     QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
-    const QTextDocument* document = window.ui.textBrowser_2->document();
+    const QTextDocument* document = seam(window).ui().textBrowser_2->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -91,7 +93,7 @@ QStringList redLines(VelMont& window)
 // Whether no file has reached any cell of the table: each still holds the integer 0 of the start.
 bool tableUntouched(const VelMont& window)
 {
-    const QStandardItemModel* model = window.valueModel;
+    const QStandardItemModel* model = seam(window).valueModel();
     for (int i = 0; i < PointCount; ++i)
         for (int k = 0; k < SpectrumCount; ++k)
             if (model->data(model->index(i, k), Qt::EditRole) != QVariant(0))
@@ -116,8 +118,8 @@ class LoadingTest : public QObject
         VelMont window;
         QVERIFY(!QFileInfo::exists("data"));
         QVERIFY(redLines(window).isEmpty()); // a normal start: the first save makes the folder
-        QCOMPARE(window.plot.yMin, 0.0);
-        QCOMPARE(window.plot.yMax, 0.0);
+        QCOMPARE(seam(window).plot().yMin, 0.0);
+        QCOMPARE(seam(window).plot().yMax, 0.0);
         QCOMPARE(cell(window, 0, Solvent), 0.0);
     }
 
@@ -126,18 +128,18 @@ class LoadingTest : public QObject
         QDir().mkpath("data");
         VelMont window;
         QCOMPARE(WorkDir::read("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
-        QCOMPARE(window.plot.yMin, 0.0);
-        QCOMPARE(window.plot.yMax, 0.0);
+        QCOMPARE(seam(window).plot().yMin, 0.0);
+        QCOMPARE(seam(window).plot().yMax, 0.0);
     }
 
     void tableShape()
     {
         VelMont window;
-        QStandardItemModel* model = window.valueModel;
+        QStandardItemModel* model = seam(window).valueModel();
         QCOMPARE(model->rowCount(), PointCount);
         QCOMPARE(model->columnCount(), SpectrumCount);
-        QCOMPARE(window.ui.tableView->model(), model);
-        QCOMPARE(window.ui.tableView->itemDelegate(), &window.delegate);
+        QCOMPARE(seam(window).ui().tableView->model(), model);
+        QCOMPARE(seam(window).ui().tableView->itemDelegate(), &seam(window).delegate());
         const QStringList headers = {"Background", "Cuve vide", "0%",       "10%",     "? %",
                                      "20%",        "A",         "B",        "C",       "D",
                                      "A - CCL4",   "B - CCL4",  "C - CCL4", "D - CCL4"};
@@ -160,8 +162,9 @@ class LoadingTest : public QObject
         VelMont window;
         QCOMPARE(cell(window, 0, Solvent), 0.0);
         QCOMPARE(cell(window, 1975, Solvent), 1.975);
-        QCOMPARE(window.valueModel->data(window.valueModel->index(7, 2), Qt::EditRole).userType(),
-                 int(QMetaType::Double));
+        QCOMPARE(
+            seam(window).valueModel()->data(seam(window).valueModel()->index(7, 2), Qt::EditRole).userType(),
+            int(QMetaType::Double));
         QCOMPARE(cell(window, 0, Unknown), 0.25);
         QCOMPARE(cell(window, 1, Unknown), 0.5);
         QCOMPARE(cell(window, 2, Unknown), 0.0);
@@ -242,7 +245,7 @@ class LoadingTest : public QObject
         WorkDir::write("data/0.TXT", textFile(PointCount, [](int i) { return 0.001 * i; }));
         WorkDir::write("data/A.TXT", textFile(PointCount, [](int i) { return 0.002 * i; }));
         VelMont window;
-        QSignalSpy changes(window.valueModel, &QAbstractItemModel::dataChanged);
+        QSignalSpy changes(seam(window).valueModel(), &QAbstractItemModel::dataChanged);
         window.loadSpectra();
         QVERIFY(changes.count() >= 1);
         QVERIFY(changes.count() <= SpectrumCount);
@@ -253,11 +256,11 @@ class LoadingTest : public QObject
     {
         WorkDir::write("data/0.TXT", textFile(PointCount, [](int i) { return 0.2 + 1.3 * i / 1975.0; }));
         VelMont window;
-        QCOMPARE(window.plot.yMin, 0.0);
-        QCOMPARE(window.plot.yMax, 1.5);
-        QCOMPARE(window.plot.axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0.0);
-        QCOMPARE(window.plot.axisScaleDiv(QwtPlot::yLeft).upperBound(), 1.5);
-        const QwtScaleDiv bottom = window.plot.axisScaleDiv(QwtPlot::xBottom);
+        QCOMPARE(seam(window).plot().yMin, 0.0);
+        QCOMPARE(seam(window).plot().yMax, 1.5);
+        QCOMPARE(seam(window).plot().axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0.0);
+        QCOMPARE(seam(window).plot().axisScaleDiv(QwtPlot::yLeft).upperBound(), 1.5);
+        const QwtScaleDiv bottom = seam(window).plot().axisScaleDiv(QwtPlot::xBottom);
         QCOMPARE(bottom.lowerBound(), 4400.0);
         QCOMPARE(bottom.upperBound(), 450.0);
     }
@@ -348,17 +351,17 @@ class LoadingTest : public QObject
     {
         VelMont window;
         setCell(window, 3, SolB, 150.0);
-        const QModelIndex index = window.valueModel->index(3, catalogueEntry(SolB).column);
-        std::unique_ptr<QWidget> editor(
-            window.delegate.createEditor(window.ui.tableView->viewport(), QStyleOptionViewItem(), index));
+        const QModelIndex index = seam(window).valueModel()->index(3, catalogueEntry(SolB).column);
+        std::unique_ptr<QWidget> editor(seam(window).delegate().createEditor(
+            seam(window).ui().tableView->viewport(), QStyleOptionViewItem(), index));
         auto* spin = qobject_cast<QDoubleSpinBox*>(editor.get());
         QVERIFY(spin);
         QCOMPARE(spin->minimum(), -100.0);
         QCOMPARE(spin->maximum(), 100.0);
-        window.delegate.setEditorData(spin, index);
+        seam(window).delegate().setEditorData(spin, index);
         QCOMPARE(spin->value(), 100.0);
-        window.delegate.setModelData(spin, window.valueModel, index);
-        QCOMPARE(window.valueModel->data(index, Qt::EditRole), QVariant(100.0));
+        seam(window).delegate().setModelData(spin, seam(window).valueModel(), index);
+        QCOMPARE(seam(window).valueModel()->data(index, Qt::EditRole), QVariant(100.0));
     }
 
     // The plot's arrays: differences drawn down to 862 cm-1 only, zeros beyond a short file.
@@ -368,21 +371,21 @@ class LoadingTest : public QObject
         WorkDir::write("data/A.TXT", textFile(PointCount, [](int) { return 1.0; }));
         WorkDir::write("data/10.TXT", textFile(100, [](int) { return 0.5; }));
         VelMont window;
-        if (!window.plot.hasData())
+        if (!seam(window).plot().hasData())
             QSKIP("the spectrum plot is not built into this tree yet");
-        QCOMPARE(window.plot.pointCount, PointCount);
-        QCOMPARE(window.plot.abscissa[0], 4400.0);
-        QCOMPARE(window.plot.abscissa[1975], 450.0);
-        QCOMPARE(window.plot.ordinatesOf(DiffA)[1769], 0.75);
-        QCOMPARE(window.plot.ordinatesOf(DiffA)[1770], 0.0);
+        QCOMPARE(seam(window).plot().pointCount, PointCount);
+        QCOMPARE(seam(window).plot().abscissa[0], 4400.0);
+        QCOMPARE(seam(window).plot().abscissa[1975], 450.0);
+        QCOMPARE(seam(window).plot().ordinatesOf(DiffA)[1769], 0.75);
+        QCOMPARE(seam(window).plot().ordinatesOf(DiffA)[1770], 0.0);
         QCOMPARE(cell(window, 1770, DiffA), 0.75);
-        QCOMPARE(window.plot.ordinatesOf(SolA)[1975], 1.0);
-        QCOMPARE(window.plot.ordinatesOf(Ref10)[99], 0.5);
-        QCOMPARE(window.plot.ordinatesOf(Ref10)[100], 0.0);
-        QCOMPARE(window.plot.ordinatesOf(Background)[0], 0.0);
+        QCOMPARE(seam(window).plot().ordinatesOf(SolA)[1975], 1.0);
+        QCOMPARE(seam(window).plot().ordinatesOf(Ref10)[99], 0.5);
+        QCOMPARE(seam(window).plot().ordinatesOf(Ref10)[100], 0.0);
+        QCOMPARE(seam(window).plot().ordinatesOf(Background)[0], 0.0);
         // Hidden entries have their curves detached after the load.
         for (int k = 0; k < SpectrumCount; ++k)
-            QVERIFY(!window.plot.curves[k]->plot());
+            QVERIFY(!seam(window).plot().curves[k]->plot());
     }
 
     // A CSV file that cannot be written is reported with its reason, and the old one stays whole.

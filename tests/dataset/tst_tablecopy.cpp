@@ -5,6 +5,7 @@
 #include "dataset/tablecopyfilter.h"
 #include "dataset/valuetable.h"
 #include "shell/velmont.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QApplication>
@@ -121,12 +122,12 @@ class TableCopyTest : public QObject
     {
         VelMont window;
         showTable(window);
-        QTableView* view = window.ui.tableView;
+        QTableView* view = seam(window).ui().tableView;
         fillBlock(window);
-        view->setCurrentIndex(window.valueModel->index(1, Solvent));
-        view->selectionModel()->select(
-            QItemSelection(window.valueModel->index(1, Solvent), window.valueModel->index(3, Ref20)),
-            QItemSelectionModel::ClearAndSelect);
+        view->setCurrentIndex(seam(window).valueModel()->index(1, Solvent));
+        view->selectionModel()->select(QItemSelection(seam(window).valueModel()->index(1, Solvent),
+                                                      seam(window).valueModel()->index(3, Ref20)),
+                                       QItemSelectionModel::ClearAndSelect);
         QApplication::clipboard()->setText(QStringLiteral("before"));
 
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
@@ -141,12 +142,12 @@ class TableCopyTest : public QObject
     {
         VelMont window;
         showTable(window);
-        QTableView* view = window.ui.tableView;
+        QTableView* view = seam(window).ui().tableView;
         fillBlock(window);
-        view->selectionModel()->select(
-            QItemSelection(window.valueModel->index(1, Solvent), window.valueModel->index(3, Ref20)),
-            QItemSelectionModel::ClearAndSelect);
-        const QModelIndex cell = window.valueModel->index(2, Unknown);
+        view->selectionModel()->select(QItemSelection(seam(window).valueModel()->index(1, Solvent),
+                                                      seam(window).valueModel()->index(3, Ref20)),
+                                       QItemSelectionModel::ClearAndSelect);
+        const QModelIndex cell = seam(window).valueModel()->index(2, Unknown);
         view->setCurrentIndex(cell);
         view->edit(cell);
         auto* editor = qobject_cast<QDoubleSpinBox*>(view->indexWidget(cell));
@@ -168,12 +169,12 @@ class TableCopyTest : public QObject
   private:
     static void showTable(VelMont& window)
     {
-        window.ui.tabWidget->setCurrentWidget(window.ui.tab_3);
+        seam(window).ui().tabWidget->setCurrentWidget(seam(window).ui().tab_3);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.ui.tableView->setFocus();
-        QTRY_VERIFY(window.ui.tableView->hasFocus());
+        seam(window).ui().tableView->setFocus();
+        QTRY_VERIFY(seam(window).ui().tableView->hasFocus());
     }
 
     // The values of smallTable's block, in the window's rows 1 to 3 and columns 0% to 20%.
@@ -182,8 +183,9 @@ class TableCopyTest : public QObject
         const auto small = smallTable();
         for (int r = 1; r <= 3; ++r)
             for (int c = 2; c <= 5; ++c)
-                window.valueModel->setData(window.valueModel->index(r, c),
-                                           small->data(small->index(r, c), Qt::EditRole), Qt::EditRole);
+                seam(window).valueModel()->setData(seam(window).valueModel()->index(r, c),
+                                                   small->data(small->index(r, c), Qt::EditRole),
+                                                   Qt::EditRole);
     }
 
     std::unique_ptr<WorkDir> work;

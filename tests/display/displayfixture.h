@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/velmont.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QDir>
@@ -15,32 +16,32 @@
 inline void loadInto(VelMont& w, double yMin, double yMax,
                      const std::function<void(SpectrumId, double*)>& fill = {})
 {
-    w.plot.createCurves();
+    seam(w).plot().createCurves();
     for (int k = 0; k < SpectrumCount; ++k) {
         const SpectrumId id = spectrumAtStorage(k);
-        double* p = w.plot.ordinatesOf(id);
-        std::fill(p, p + w.plot.pointCount, 0.0);
+        double* p = seam(w).plot().ordinatesOf(id);
+        std::fill(p, p + seam(w).plot().pointCount, 0.0);
         if (fill)
             fill(id, p);
     }
-    w.plot.yMin = yMin;
-    w.plot.yMax = yMax;
-    w.setupCursorPicker();
+    seam(w).plot().yMin = yMin;
+    seam(w).plot().yMax = yMax;
+    seam(w).setupCursorPicker();
     for (int k = 0; k < SpectrumCount; ++k) {
-        QwtPlotCurve* curve = w.plot.curves[k];
-        if (w.shown[k] == 1) {
-            curve->attach(&w.plot);
+        QwtPlotCurve* curve = seam(w).plot().curves[k];
+        if (seam(w).shown()[k] == 1) {
+            curve->attach(&seam(w).plot());
             curve->setVisible(true);
         } else {
             curve->detach();
             curve->setVisible(false);
         }
     }
-    w.plot.replot();
+    seam(w).plot().replot();
     w.on_pushButton_18_clicked();
     w.resetZoomer();
     w.on_pushButton_18_clicked();
-    w.plot.replot();
+    seam(w).plot().replot();
 }
 
 // Point index of a wavenumber on the 1976-point grid.

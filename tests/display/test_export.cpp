@@ -1,5 +1,6 @@
 // The spectrum plot as a picture: Ctrl+S saves it through the file dialog, Ctrl+C copies it.
 #include "displayfixture.h"
+#include "velmontseam.h"
 
 #include "display/plotexport.h"
 #include "plotpicture.h"
@@ -38,7 +39,7 @@ class ExportTest : public QObject
     {
         loadInto(w, 0.0, 1.2, bandOn(Solvent, 3018, 1.0));
         buttonOf(w, Solvent)->click();
-        QCOMPARE(w.plot.title().text(), QStringLiteral("Sol CCL4"));
+        QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Sol CCL4"));
     }
     std::unique_ptr<WorkDir> folder;
 };
@@ -108,7 +109,7 @@ void ExportTest::saveThroughShortcut()
         filters = dialog->nameFilters();
         fillSaveDialog(dialog, typeIndex, typedName);
     });
-    QVERIFY(pressInPlotWindow(w.plot, Qt::Key_S));
+    QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_S));
     QCOMPARE(titleAndButton, QStringLiteral("Enregistrer le graphique/Enregistrer"));
     QCOMPARE(proposedFolder, QDir(folder->path()).absolutePath());
     QCOMPARE(proposedName, QStringLiteral("Sol CCL4.png"));
@@ -119,8 +120,8 @@ void ExportTest::saveThroughShortcut()
     const QString name = typedName.isEmpty()                    ? QStringLiteral("Sol CCL4.png")
                          : typedName.contains(QLatin1Char('.')) ? typedName
                                                                 : typedName + QLatin1Char('.') + format;
-    const QString problem =
-        pictureFileProblem(folder->filePath(name), format, w.plot.size(), w.plot.logicalDpiX());
+    const QString problem = pictureFileProblem(folder->filePath(name), format, seam(w).plot().size(),
+                                               seam(w).plot().logicalDpiX());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // Nothing but the picture: the temporary file went in its place.
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{name});
@@ -132,7 +133,7 @@ void ExportTest::savedPdfHasThePlotsText()
     prepare(w);
     const QString pdf = folder->filePath(QStringLiteral("plot.pdf"));
     QString error;
-    QVERIFY(savePlotPicture(&w.plot, pdf, &error));
+    QVERIFY(savePlotPicture(&seam(w).plot(), pdf, &error));
     const QString text = pdfText(pdf);
     for (const char* expected : {"Sol CCL4", "Nombre d'onde (cm-1)", "A ou T", "0%"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
@@ -157,7 +158,7 @@ void ExportTest::replacingAFileIsAsked()
         });
         fillSaveDialog(dialog, 0, QString());
     });
-    QVERIFY(pressInPlotWindow(w.plot, Qt::Key_S));
+    QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_S));
     QVERIFY2(question.contains(QStringLiteral("Sol CCL4.png")), qPrintable(question));
     QCOMPARE(WorkDir::read(path), QByteArray("earlier picture"));
 }
@@ -180,18 +181,18 @@ void ExportTest::failedSaveIsReported()
         });
         fillSaveDialog(dialog, 0, path);
     });
-    QVERIFY(pressInPlotWindow(w.plot, Qt::Key_S));
+    QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_S));
     QVERIFY2(message.startsWith(QStringLiteral("Échec de l'enregistrement du graphique dans le fichier ")),
              qPrintable(message));
     QVERIFY(message.contains(QDir::toNativeSeparators(path)));
     QVERIFY2(message.endsWith(QStringLiteral(" : fichier ou dossier introuvable")), qPrintable(message));
-    QCOMPARE(messageParent, static_cast<QWidget*>(&w.plot));
+    QCOMPARE(messageParent, static_cast<QWidget*>(&seam(w).plot()));
     QCOMPARE(WorkDir::read(QStringLiteral("data")), QByteArray("not a folder"));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{QStringLiteral("data")});
 
     // A name with another suffix is refused before anything is written.
     QString error;
-    QVERIFY(!savePlotPicture(&w.plot, folder->filePath(QStringLiteral("plot.jpg")), &error));
+    QVERIFY(!savePlotPicture(&seam(w).plot(), folder->filePath(QStringLiteral("plot.jpg")), &error));
     QVERIFY2(error.contains(QStringLiteral(".png, .svg ou .pdf")), qPrintable(error));
     QVERIFY(!QFile::exists(folder->filePath(QStringLiteral("plot.jpg"))));
 }
@@ -201,9 +202,9 @@ void ExportTest::copyThroughShortcut()
     VelMont w;
     prepare(w);
     QApplication::clipboard()->clear();
-    QVERIFY(pressInPlotWindow(w.plot, Qt::Key_C));
+    QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_C));
     const QImage image = QApplication::clipboard()->image();
-    QCOMPARE(image.size(), w.plot.size() * 2);
+    QCOMPARE(image.size(), seam(w).plot().size() * 2);
     // White paper with the plot drawn on it: white corners, and the solvent's red line and
     // dark red crosses.
     QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));

@@ -1,5 +1,6 @@
 // Peak finding: the band windows, the acceptance rules and the markers on the plot.
 #include "displayfixture.h"
+#include "velmontseam.h"
 
 #include "display/peaksearch.h"
 
@@ -162,15 +163,15 @@ void PeaksTest::markerForOneDifferenceSpectrum()
     QCOMPARE(w.findPeak(DiffA, 1370, 1385, 0.2), 1378);
     QCOMPARE(w.findPeak(DiffB, 1370, 1385, 0.2), -1);
 
-    w.ui.pushButton->click();
-    QCOMPARE(w.peaksEnabled, 1);
-    QCOMPARE(w.ui.pushButton->text(), QStringLiteral("* Trouver les principaux pics *"));
-    QVERIFY(attachedMarkers(w.plot).isEmpty());
+    seam(w).ui().pushButton->click();
+    QCOMPARE(seam(w).peaksEnabled(), 1);
+    QCOMPARE(seam(w).ui().pushButton->text(), QStringLiteral("* Trouver les principaux pics *"));
+    QVERIFY(attachedMarkers(seam(w).plot()).isEmpty());
 
-    w.ui.pushButton_4->click();
-    const QList<QwtPlotMarker*> markers = attachedMarkers(w.plot);
+    seam(w).ui().pushButton_4->click();
+    const QList<QwtPlotMarker*> markers = attachedMarkers(seam(w).plot());
     QCOMPARE(markers.size(), 1);
-    QCOMPARE(markers[0], w.plot.peakMarkers[0]);
+    QCOMPARE(markers[0], seam(w).plot().peakMarkers[0]);
     QCOMPARE(markers[0]->xValue(), 1378.0);
     QCOMPARE(markers[0]->label().text(), QStringLiteral("1378"));
 }
@@ -184,16 +185,16 @@ void PeaksTest::twoDifferenceSpectraShowNoMarker()
         if (id == DiffB)
             p[pointOf(1716)] = 0.4; // ketone window 1700..1725
     });
-    w.ui.pushButton->click();
-    w.ui.pushButton_4->click();
-    QCOMPARE(attachedMarkers(w.plot).size(), 1);
-    w.ui.pushButton_14->click();
-    QVERIFY(attachedMarkers(w.plot).isEmpty());
+    seam(w).ui().pushButton->click();
+    seam(w).ui().pushButton_4->click();
+    QCOMPARE(attachedMarkers(seam(w).plot()).size(), 1);
+    seam(w).ui().pushButton_14->click();
+    QVERIFY(attachedMarkers(seam(w).plot()).isEmpty());
     // With DiffA hidden again, DiffB's band is marked.
-    w.ui.pushButton_4->click();
-    const QList<QwtPlotMarker*> markers = attachedMarkers(w.plot);
+    seam(w).ui().pushButton_4->click();
+    const QList<QwtPlotMarker*> markers = attachedMarkers(seam(w).plot());
     QCOMPARE(markers.size(), 1);
-    QCOMPARE(markers[0], w.plot.peakMarkers[3]);
+    QCOMPARE(markers[0], seam(w).plot().peakMarkers[3]);
     QCOMPARE(markers[0]->label().text(), QStringLiteral("1716"));
 }
 
@@ -201,46 +202,46 @@ void PeaksTest::buttonTwiceLeavesNoMarker()
 {
     VelMont w;
     loadInto(w, 0.0, 0.5, bandOn(DiffC, 1100, 0.6)); // ether window
-    w.ui.pushButton_19->click();
-    w.ui.pushButton->click();
-    QCOMPARE(attachedMarkers(w.plot).size(), 1);
-    QCOMPARE(attachedMarkers(w.plot)[0]->xValue(), 1100.0);
-    w.ui.pushButton->click();
-    QVERIFY(attachedMarkers(w.plot).isEmpty());
-    QCOMPARE(w.peaksEnabled, 0);
-    QCOMPARE(w.ui.pushButton->text(), QStringLiteral("Trouver les principaux pics"));
+    seam(w).ui().pushButton_19->click();
+    seam(w).ui().pushButton->click();
+    QCOMPARE(attachedMarkers(seam(w).plot()).size(), 1);
+    QCOMPARE(attachedMarkers(seam(w).plot())[0]->xValue(), 1100.0);
+    seam(w).ui().pushButton->click();
+    QVERIFY(attachedMarkers(seam(w).plot()).isEmpty());
+    QCOMPARE(seam(w).peaksEnabled(), 0);
+    QCOMPARE(seam(w).ui().pushButton->text(), QStringLiteral("Trouver les principaux pics"));
 }
 
 void PeaksTest::noMarkerWithoutDifferenceOrData()
 {
     VelMont w;
     // Peaks on before any data: markers are created but none is placed.
-    w.plot.deleteCurves();
-    w.ui.pushButton->click();
-    QVERIFY(w.plot.peakMarkers[7] != nullptr);
-    QVERIFY(attachedMarkers(w.plot).isEmpty());
+    seam(w).plot().deleteCurves();
+    seam(w).ui().pushButton->click();
+    QVERIFY(seam(w).plot().peakMarkers[7] != nullptr);
+    QVERIFY(attachedMarkers(seam(w).plot()).isEmpty());
 
     // A band in a measured spectrum is not searched.
     loadInto(w, 0.0, 0.5, bandOn(SolA, 1378, 0.5));
-    w.ui.pushButton_10->click();
+    seam(w).ui().pushButton_10->click();
     w.updatePeakMarkers();
-    QVERIFY(attachedMarkers(w.plot).isEmpty());
+    QVERIFY(attachedMarkers(seam(w).plot()).isEmpty());
 }
 
 void PeaksTest::loadKeepsMarkers()
 {
     VelMont w;
     loadInto(w, 0.0, 0.5, bandOn(DiffD, 1740, 0.5)); // ester window 1735..1750
-    w.ui.pushButton->click();
-    w.ui.pushButton_20->click();
-    QCOMPARE(attachedMarkers(w.plot).size(), 1);
+    seam(w).ui().pushButton->click();
+    seam(w).ui().pushButton_20->click();
+    QCOMPARE(attachedMarkers(seam(w).plot()).size(), 1);
     // New data do not move the markers until the next search.
     loadInto(w, 0.0, 0.5, bandOn(DiffD, 1020, 0.5));
-    QCOMPARE(attachedMarkers(w.plot).size(), 1);
-    QCOMPARE(attachedMarkers(w.plot)[0]->xValue(), 1740.0);
+    QCOMPARE(attachedMarkers(seam(w).plot()).size(), 1);
+    QCOMPARE(attachedMarkers(seam(w).plot())[0]->xValue(), 1740.0);
     w.updatePeakMarkers();
-    QCOMPARE(attachedMarkers(w.plot).size(), 1);
-    QCOMPARE(attachedMarkers(w.plot)[0]->xValue(), 1020.0);
+    QCOMPARE(attachedMarkers(seam(w).plot()).size(), 1);
+    QCOMPARE(attachedMarkers(seam(w).plot())[0]->xValue(), 1020.0);
 }
 
 QTEST_MAIN(PeaksTest)

@@ -1,5 +1,6 @@
 // The spectrum plot's set-up, arrays and curves, and the two compiled-in images.
 #include "displayfixture.h"
+#include "velmontseam.h"
 
 #include "display/plot.h"
 #include "legendicon.h"
@@ -317,11 +318,11 @@ void PlotTest::windowHoldsPlotOfItsOwn()
     WorkDir folder;
     QVERIFY(folder.isValid());
     VelMont w;
-    QVERIFY(w.plot.parentWidget() == nullptr);
-    QVERIFY(w.plot.isHidden());
-    QCOMPARE(w.plot.size(), QSize(600, 600));
-    QCOMPARE(w.plot.pointCount, 1976);
-    QVERIFY(dynamic_cast<QwtLogScaleEngine*>(w.plot.axisScaleEngine(QwtPlot::xBottom)) != nullptr);
+    QVERIFY(seam(w).plot().parentWidget() == nullptr);
+    QVERIFY(seam(w).plot().isHidden());
+    QCOMPARE(seam(w).plot().size(), QSize(600, 600));
+    QCOMPARE(seam(w).plot().pointCount, 1976);
+    QVERIFY(dynamic_cast<QwtLogScaleEngine*>(seam(w).plot().axisScaleEngine(QwtPlot::xBottom)) != nullptr);
 }
 
 void PlotTest::images_data()

@@ -1,5 +1,6 @@
 // The fourteen toggles, the plot window button and the plot title.
 #include "displayfixture.h"
+#include "velmontseam.h"
 
 #include "display/plottitle.h"
 
@@ -132,15 +133,15 @@ void TogglesTest::toggleShowsAndHides()
     loadInto(w, 0.0, 1.0);
     QPushButton* button = w.findChild<QPushButton*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(button != nullptr);
-    QwtPlotCurve* curve = w.plot.curveOf(entry);
+    QwtPlotCurve* curve = seam(w).plot().curveOf(entry);
 
     button->click();
     QCOMPARE(w.shownFlag(entry), 1);
     QCOMPARE(button->text(), on);
-    QCOMPARE(curve->plot(), static_cast<QwtPlot*>(&w.plot));
+    QCOMPARE(curve->plot(), static_cast<QwtPlot*>(&seam(w).plot()));
     QVERIFY(curve->isVisible());
-    QCOMPARE(w.plot.title().text(), title);
-    QVERIFY(w.plot.isVisible());
+    QCOMPARE(seam(w).plot().title().text(), title);
+    QVERIFY(seam(w).plot().isVisible());
     for (SpectrumId other : {Background, Solvent, DiffD})
         if (other != entry)
             QCOMPARE(w.shownFlag(other), 0);
@@ -150,15 +151,15 @@ void TogglesTest::toggleShowsAndHides()
     QCOMPARE(button->text(), off);
     QVERIFY(curve->plot() == nullptr);
     QVERIFY(!curve->isVisible());
-    QCOMPARE(w.plot.title().text(), QStringLiteral("Spectres IR des solutions"));
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Spectres IR des solutions"));
 }
 
 void TogglesTest::toggleBeforeAnyLoadChangesNothing()
 {
     VelMont w;
     // Back to the state before the first load, whatever the window loaded at start-up.
-    w.plot.deleteCurves();
-    w.plot.setTitle(QStringLiteral("avant"));
+    seam(w).plot().deleteCurves();
+    seam(w).plot().setTitle(QStringLiteral("avant"));
     for (const CatalogueEntry& entry : catalogue()) {
         QPushButton* button = buttonOf(w, entry.id);
         QVERIFY(button != nullptr);
@@ -167,9 +168,9 @@ void TogglesTest::toggleBeforeAnyLoadChangesNothing()
         QCOMPARE(button->text(), QString::fromUtf8(entry.startCaption));
         QCOMPARE(w.shownFlag(entry.id), 0);
     }
-    QVERIFY(w.plot.isHidden());
-    QCOMPARE(w.plot.title().text(), QStringLiteral("avant"));
-    QVERIFY(!w.plot.hasData());
+    QVERIFY(seam(w).plot().isHidden());
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("avant"));
+    QVERIFY(!seam(w).plot().hasData());
 }
 
 void TogglesTest::shownCurveMovesToTheEnd()
@@ -181,10 +182,10 @@ void TogglesTest::shownCurveMovesToTheEnd()
     buttonOf(w, SolC)->click();
     buttonOf(w, SolC)->click();
     // Shown again last: drawn on top of the solvent and listed after it in the legend.
-    const QwtPlotItemList items = w.plot.itemList(QwtPlotItem::Rtti_PlotCurve);
+    const QwtPlotItemList items = seam(w).plot().itemList(QwtPlotItem::Rtti_PlotCurve);
     QCOMPARE(items.size(), 2);
-    QCOMPARE(items[0], static_cast<QwtPlotItem*>(w.plot.curveOf(Solvent)));
-    QCOMPARE(items[1], static_cast<QwtPlotItem*>(w.plot.curveOf(SolC)));
+    QCOMPARE(items[0], static_cast<QwtPlotItem*>(seam(w).plot().curveOf(Solvent)));
+    QCOMPARE(items[1], static_cast<QwtPlotItem*>(seam(w).plot().curveOf(SolC)));
 }
 
 void TogglesTest::titleFollowsTheButtons()
@@ -193,11 +194,11 @@ void TogglesTest::titleFollowsTheButtons()
     loadInto(w, 0.0, 1.0);
     buttonOf(w, DiffA)->click();
     buttonOf(w, SolD)->click();
-    QCOMPARE(w.plot.title().text(), QStringLiteral("Sol D + Sol A-CCL4"));
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Sol D + Sol A-CCL4"));
     buttonOf(w, DiffA)->click();
-    QCOMPARE(w.plot.title().text(), QStringLiteral("Sol D"));
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Sol D"));
     buttonOf(w, SolD)->click();
-    QCOMPARE(w.plot.title().text(), QStringLiteral("Spectres IR des solutions"));
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Spectres IR des solutions"));
 }
 
 void TogglesTest::closedPlotWindowComesBack()
@@ -205,15 +206,15 @@ void TogglesTest::closedPlotWindowComesBack()
     VelMont w;
     loadInto(w, 0.0, 1.0);
     buttonOf(w, Ref20)->click();
-    QVERIFY(w.plot.isVisible());
-    w.plot.close();
-    QVERIFY(w.plot.isHidden());
+    QVERIFY(seam(w).plot().isVisible());
+    seam(w).plot().close();
+    QVERIFY(seam(w).plot().isHidden());
     // Hiding a spectrum also brings the window back.
     buttonOf(w, Ref20)->click();
-    QVERIFY(w.plot.isVisible());
-    w.plot.close();
+    QVERIFY(seam(w).plot().isVisible());
+    seam(w).plot().close();
     buttonOf(w, Ref10)->click();
-    QVERIFY(w.plot.isVisible());
+    QVERIFY(seam(w).plot().isVisible());
     QCOMPARE(w.shownFlag(Ref10), 1);
     QCOMPARE(w.shownFlag(Ref20), 0);
 }
@@ -222,14 +223,14 @@ void TogglesTest::plotWindowButton()
 {
     VelMont w;
     loadInto(w, 0.0, 1.0);
-    w.shownFlag(SolB) = 1; // as a toggle would leave it, title not yet recomposed
-    w.ui.pushButton_5->click();
-    QVERIFY(w.plot.isVisible());
-    QCOMPARE(w.plot.title().text(), QStringLiteral("Sol B"));
-    w.shownFlag(SolB) = 0;
-    w.ui.pushButton_5->click();
-    QVERIFY(w.plot.isVisible());
-    QCOMPARE(w.plot.title().text(), QStringLiteral("Spectres IR des solutions"));
+    seam(w).shownFlag(SolB) = 1; // as a toggle would leave it, title not yet recomposed
+    seam(w).ui().pushButton_5->click();
+    QVERIFY(seam(w).plot().isVisible());
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Sol B"));
+    seam(w).shownFlag(SolB) = 0;
+    seam(w).ui().pushButton_5->click();
+    QVERIFY(seam(w).plot().isVisible());
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Spectres IR des solutions"));
 }
 
 QTEST_MAIN(TogglesTest)

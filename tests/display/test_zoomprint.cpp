@@ -1,5 +1,6 @@
 // Zoom, cursor picker, rescale and printing.
 #include "displayfixture.h"
+#include "velmontseam.h"
 
 #include "display/plotprint.h"
 #include "display/zoomer.h"
@@ -140,8 +141,8 @@ class ZoomPrintTest : public QObject
   private:
     void showPlot(VelMont& w)
     {
-        w.ui.pushButton_5->click();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.plot));
+        seam(w).ui().pushButton_5->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&seam(w).plot()));
     }
     std::unique_ptr<WorkDir> folder;
 };
@@ -150,9 +151,9 @@ void ZoomPrintTest::zoomerSettings()
 {
     VelMont w;
     loadInto(w, -0.1, 1.2);
-    Zoomer* zoomer = w.zoomer;
+    Zoomer* zoomer = seam(w).zoomer();
     QVERIFY(zoomer != nullptr);
-    QCOMPARE(zoomer->parent(), static_cast<QObject*>(w.plot.canvas()));
+    QCOMPARE(zoomer->parent(), static_cast<QObject*>(seam(w).plot().canvas()));
     QCOMPARE(zoomer->xAxis(), int(QwtPlot::xBottom));
     QCOMPARE(zoomer->yAxis(), int(QwtPlot::yLeft));
     QVERIFY(zoomer->isEnabled());
@@ -165,13 +166,13 @@ void ZoomPrintTest::zoomerSettings()
     QVERIFY(near(base.left(), 450.0) && near(base.right(), 4400.0));
     QVERIFY(near(base.top(), -0.1) && near(base.bottom(), 1.2));
 
-    QwtPicker* cursor = w.cursorPicker;
+    QwtPicker* cursor = seam(w).cursorPicker();
     QVERIFY(cursor != nullptr);
     QCOMPARE(cursor->rubberBand(), QwtPicker::CrossRubberBand);
     QCOMPARE(cursor->trackerMode(), QwtPicker::AlwaysOn);
     QCOMPARE(cursor->rubberBandPen().color(), QColor(Qt::green));
     QCOMPARE(cursor->trackerPen().color(), QColor(Qt::black));
-    QCOMPARE(cursor->parent(), static_cast<QObject*>(w.plot.canvas()));
+    QCOMPARE(cursor->parent(), static_cast<QObject*>(seam(w).plot().canvas()));
 }
 
 void ZoomPrintTest::mouseZoomAndBackToBase()
@@ -180,23 +181,23 @@ void ZoomPrintTest::mouseZoomAndBackToBase()
     loadInto(w, -0.1, 1.2);
     showPlot(w);
     const Range full{4400.0, 450.0, -0.1, 1.2};
-    QVERIFY(sameRange(axes(w.plot), full));
+    QVERIFY(sameRange(axes(seam(w).plot()), full));
 
-    QWidget* canvas = w.plot.canvas();
+    QWidget* canvas = seam(w).plot().canvas();
     dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
-    const Range zoomed = axes(w.plot);
-    QCOMPARE(w.zoomer->zoomRectIndex(), 1u);
+    const Range zoomed = axes(seam(w).plot());
+    QCOMPARE(seam(w).zoomer()->zoomRectIndex(), 1u);
     // Still falling from left to right, and inside the full range.
     QVERIFY(zoomed.xFrom > zoomed.xTo);
     QVERIFY(zoomed.xFrom < 4400.0 && zoomed.xTo > 450.0);
     QVERIFY(zoomed.yFrom > -0.1 && zoomed.yTo < 1.2);
 
     dragOnCanvas(canvas, QPoint(50, 50), QPoint(200, 200));
-    QCOMPARE(w.zoomer->zoomRectIndex(), 2u);
+    QCOMPARE(seam(w).zoomer()->zoomRectIndex(), 2u);
     rightClick(canvas);
-    QVERIFY(sameRange(axes(w.plot), zoomed));
+    QVERIFY(sameRange(axes(seam(w).plot()), zoomed));
     rightClick(canvas, Qt::ControlModifier);
-    QVERIFY(sameRange(axes(w.plot), full));
+    QVERIFY(sameRange(axes(seam(w).plot()), full));
 }
 
 void ZoomPrintTest::rightButtonZoomsOutWithoutAMenu()
@@ -206,9 +207,9 @@ void ZoomPrintTest::rightButtonZoomsOutWithoutAMenu()
     VelMont w;
     loadInto(w, -0.1, 1.2);
     showPlot(w);
-    QWidget* canvas = w.plot.canvas();
+    QWidget* canvas = seam(w).plot().canvas();
     dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
-    QCOMPARE(w.zoomer->zoomRectIndex(), 1u);
+    QCOMPARE(seam(w).zoomer()->zoomRectIndex(), 1u);
 
     // The click, then the context menu request a platform sends with it. A menu that opened would
     // be closed again by the timer, and counted.
@@ -224,8 +225,8 @@ void ZoomPrintTest::rightButtonZoomsOutWithoutAMenu()
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
     QApplication::sendEvent(canvas, &request);
     QCoreApplication::processEvents();
-    QCOMPARE(w.zoomer->zoomRectIndex(), 0u);
-    QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, -0.1, 1.2}));
+    QCOMPARE(seam(w).zoomer()->zoomRectIndex(), 0u);
+    QVERIFY(sameRange(axes(seam(w).plot()), Range{4400.0, 450.0, -0.1, 1.2}));
     QVERIFY(!menuShown);
     QVERIFY(QApplication::activePopupWidget() == nullptr);
 }
@@ -235,16 +236,16 @@ void ZoomPrintTest::rescaleLeavesTheZoomStack()
     VelMont w;
     loadInto(w, -0.1, 1.2);
     showPlot(w);
-    QWidget* canvas = w.plot.canvas();
+    QWidget* canvas = seam(w).plot().canvas();
     dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
-    const Range first = axes(w.plot);
+    const Range first = axes(seam(w).plot());
     dragOnCanvas(canvas, QPoint(50, 50), QPoint(200, 200));
-    QVERIFY(!sameRange(axes(w.plot), first));
+    QVERIFY(!sameRange(axes(seam(w).plot()), first));
 
-    w.ui.pushButton_18->click();
-    QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, -0.1, 1.2}));
+    seam(w).ui().pushButton_18->click();
+    QVERIFY(sameRange(axes(seam(w).plot()), Range{4400.0, 450.0, -0.1, 1.2}));
     rightClick(canvas);
-    QVERIFY(sameRange(axes(w.plot), first));
+    QVERIFY(sameRange(axes(seam(w).plot()), first));
 }
 
 void ZoomPrintTest::zoomBaseFollowsEachLoad()
@@ -254,12 +255,12 @@ void ZoomPrintTest::zoomBaseFollowsEachLoad()
     VelMont w;
     loadInto(w, -2.0, 3.0);
     showPlot(w);
-    dragOnCanvas(w.plot.canvas(), QPoint(100, 100), QPoint(300, 250));
+    dragOnCanvas(seam(w).plot().canvas(), QPoint(100, 100), QPoint(300, 250));
     loadInto(w, 0.0, 0.8);
-    QCOMPARE(w.zoomer->zoomRectIndex(), 0u);
-    dragOnCanvas(w.plot.canvas(), QPoint(100, 100), QPoint(300, 250));
-    rightClick(w.plot.canvas(), Qt::ControlModifier);
-    QVERIFY(sameRange(axes(w.plot), Range{4400.0, 450.0, 0.0, 0.8}));
+    QCOMPARE(seam(w).zoomer()->zoomRectIndex(), 0u);
+    dragOnCanvas(seam(w).plot().canvas(), QPoint(100, 100), QPoint(300, 250));
+    rightClick(seam(w).plot().canvas(), Qt::ControlModifier);
+    QVERIFY(sameRange(axes(seam(w).plot()), Range{4400.0, 450.0, 0.0, 0.8}));
 }
 
 void ZoomPrintTest::zoomBaseAfterLoadingFiles()
@@ -274,32 +275,32 @@ void ZoomPrintTest::zoomBaseAfterLoadingFiles()
     file.close();
 
     VelMont w;
-    w.ui.pushButton_6->click();
+    seam(w).ui().pushButton_6->click();
     w.loadSpectra();
-    if (!w.plot.hasData() || !near(w.plot.yMax, 1.2))
+    if (!seam(w).plot().hasData() || !near(seam(w).plot().yMax, 1.2))
         QSKIP("The window does not load text files yet");
-    QVERIFY(near(w.plot.yMin, -0.1));
-    QVERIFY(w.plot.curveOf(Solvent)->isVisible());
+    QVERIFY(near(seam(w).plot().yMin, -0.1));
+    QVERIFY(seam(w).plot().curveOf(Solvent)->isVisible());
     showPlot(w);
     const Range full{4400.0, 450.0, -0.1, 1.2};
-    QVERIFY(sameRange(axes(w.plot), full));
-    QWidget* canvas = w.plot.canvas();
+    QVERIFY(sameRange(axes(seam(w).plot()), full));
+    QWidget* canvas = seam(w).plot().canvas();
     dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
-    QVERIFY(!sameRange(axes(w.plot), full));
+    QVERIFY(!sameRange(axes(seam(w).plot()), full));
     rightClick(canvas, Qt::ControlModifier);
-    QVERIFY(sameRange(axes(w.plot), full));
+    QVERIFY(sameRange(axes(seam(w).plot()), full));
 }
 
 void ZoomPrintTest::rescaleBeforeAnyLoadDoesNothing()
 {
     VelMont w;
-    w.plot.deleteCurves();
-    w.plot.setAxisScale(QwtPlot::xBottom, 3000.0, 2000.0);
-    w.plot.setAxisScale(QwtPlot::yLeft, 0.25, 0.5);
-    w.plot.yMin = -3.0;
-    w.plot.yMax = 3.0;
-    w.ui.pushButton_18->click();
-    QVERIFY(sameRange(axes(w.plot), Range{3000.0, 2000.0, 0.25, 0.5}));
+    seam(w).plot().deleteCurves();
+    seam(w).plot().setAxisScale(QwtPlot::xBottom, 3000.0, 2000.0);
+    seam(w).plot().setAxisScale(QwtPlot::yLeft, 0.25, 0.5);
+    seam(w).plot().yMin = -3.0;
+    seam(w).plot().yMax = 3.0;
+    seam(w).ui().pushButton_18->click();
+    QVERIFY(sameRange(axes(seam(w).plot()), Range{3000.0, 2000.0, 0.25, 0.5}));
 }
 
 void ZoomPrintTest::oneCursorPickerAfterSeveralLoads()
@@ -308,12 +309,12 @@ void ZoomPrintTest::oneCursorPickerAfterSeveralLoads()
     for (int load = 0; load < 3; ++load) {
         w.loadSpectra();
         loadInto(w, 0.0, 1.0);
-        w.setupCursorPicker();
+        seam(w).setupCursorPicker();
     }
-    QwtPlotPicker* const picker = w.cursorPicker;
+    QwtPlotPicker* const picker = seam(w).cursorPicker();
     int pickers = 0;
     int zoomers = 0;
-    for (QwtPlotPicker* p : w.plot.canvas()->findChildren<QwtPlotPicker*>()) {
+    for (QwtPlotPicker* p : seam(w).plot().canvas()->findChildren<QwtPlotPicker*>()) {
         if (dynamic_cast<Zoomer*>(p))
             ++zoomers;
         else
@@ -321,8 +322,8 @@ void ZoomPrintTest::oneCursorPickerAfterSeveralLoads()
     }
     QCOMPARE(pickers, 1);
     QCOMPARE(zoomers, 1);
-    QCOMPARE(w.cursorPicker, picker);
-    QCOMPARE(w.plot.canvas()->findChild<Zoomer*>(), w.zoomer);
+    QCOMPARE(seam(w).cursorPicker(), picker);
+    QCOMPARE(seam(w).plot().canvas()->findChild<Zoomer*>(), seam(w).zoomer());
 }
 
 void ZoomPrintTest::printToPdf_data()
@@ -338,17 +339,17 @@ void ZoomPrintTest::printToPdf()
     VelMont w;
     loadInto(w, 0.0, 0.6, bandOn(DiffA, 1378, 0.5));
     if (withCurves) {
-        w.ui.pushButton->click();
-        w.ui.pushButton_4->click();
-        w.ui.pushButton_6->click();
-        QCOMPARE(w.plot.itemList(QwtPlotItem::Rtti_PlotMarker).size(), 1);
+        seam(w).ui().pushButton->click();
+        seam(w).ui().pushButton_4->click();
+        seam(w).ui().pushButton_6->click();
+        QCOMPARE(seam(w).plot().itemList(QwtPlotItem::Rtti_PlotMarker).size(), 1);
     }
     w.updatePlotTitle();
     const QString pdf = folder->path() + QStringLiteral("/plot.pdf");
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    renderPlotToPrinter(&w.plot, &printer);
+    renderPlotToPrinter(&seam(w).plot(), &printer);
     QCOMPARE(countPages(pdf), 1);
     QVERIFY(QFileInfo(pdf).size() > 1000);
 
@@ -377,9 +378,9 @@ void ZoomPrintTest::printDialogCancelled()
 {
     VelMont w;
     loadInto(w, 0.0, 1.0);
-    w.ui.pushButton_7->click();
-    const Range before = axes(w.plot);
-    const QString title = w.plot.title().text();
+    seam(w).ui().pushButton_7->click();
+    const Range before = axes(seam(w).plot());
+    const QString title = seam(w).plot().title().text();
     const QStringList filesBefore = filesIn(folder->path());
 
     bool answered = false;
@@ -391,10 +392,10 @@ void ZoomPrintTest::printDialogCancelled()
             dialog->reject();
         answered = cancel != nullptr;
     });
-    QVERIFY(!printPlotWithDialog(&w.plot, &w));
+    QVERIFY(!printPlotWithDialog(&seam(w).plot(), &w));
     QVERIFY(answered);
-    QVERIFY(sameRange(axes(w.plot), before));
-    QCOMPARE(w.plot.title().text(), title);
+    QVERIFY(sameRange(axes(seam(w).plot()), before));
+    QCOMPARE(seam(w).plot().title().text(), title);
     QCOMPARE(filesIn(folder->path()), filesBefore);
 
     // The same through the window's button, which opens the dialog with the window as parent.
@@ -403,7 +404,7 @@ void ZoomPrintTest::printDialogCancelled()
         openedByButton = dialog->parentWidget() == &w;
         dialogButton(dialog, QDialogButtonBox::RejectRole)->click();
     });
-    QTest::mouseClick(w.ui.pushButton_15, Qt::LeftButton);
+    QTest::mouseClick(seam(w).ui().pushButton_15, Qt::LeftButton);
     QVERIFY(openedByButton);
     QCOMPARE(filesIn(folder->path()), filesBefore);
 }
@@ -412,7 +413,7 @@ void ZoomPrintTest::printDialogAcceptedToFile()
 {
     VelMont w;
     loadInto(w, 0.0, 1.0);
-    w.ui.pushButton_9->click();
+    seam(w).ui().pushButton_9->click();
     const QString pdf = folder->path() + QStringLiteral("/imprime.pdf");
 
     bool toFile = false;
@@ -433,7 +434,7 @@ void ZoomPrintTest::printDialogAcceptedToFile()
         fileName->setText(pdf);
         dialogButton(dialog, QDialogButtonBox::AcceptRole)->click();
     });
-    const bool printed = printPlotWithDialog(&w.plot, &w);
+    const bool printed = printPlotWithDialog(&seam(w).plot(), &w);
     if (!toFile)
         QSKIP("This print dialog offers no printing to a file");
     QVERIFY(printed);

@@ -1,6 +1,7 @@
 // The message console's coloured lines.
 #include "manualtext.h"
 #include "shell/velmont.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QScrollBar>
@@ -40,7 +41,7 @@ class ConsoleTest : public QObject
     {
         work = std::make_unique<WorkDir>();
         window = std::make_unique<VelMont>();
-        console = window->ui.textBrowser_2;
+        console = seam(*window).ui().textBrowser_2;
     }
     void cleanup()
     {

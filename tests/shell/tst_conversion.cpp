@@ -4,6 +4,7 @@
 #include "jcamp/batchconversion.h"
 #include "shell/velmont.h"
 #include "smalldisk.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QtTest>
@@ -214,7 +215,7 @@ class ConversionTest : public QObject
         WorkDir::write("data/20.TXT", "4400;0.75\n");
         disk.fill();
         VelMont window;
-        const QString console = window.ui.textBrowser_2->toPlainText();
+        const QString console = seam(window).ui().textBrowser_2->toPlainText();
         for (const ConversionStep& step : conversionSteps())
             QVERIFY2(console.contains(QStringLiteral("\n") + step.failureMessage + "\n" + retryLine + "\n" +
                                       conversionReasonLine(step.txtPath, QString::fromUtf8("disque plein")) +
@@ -289,7 +290,7 @@ class ConversionTest : public QObject
             QSKIP("the JCAMP-DX reader is not built into this tree yet");
         writeAllJcamp();
         VelMont window;
-        const QString console = window.ui.textBrowser_2->toPlainText();
+        const QString console = seam(window).ui().textBrowser_2->toPlainText();
         for (const ConversionStep& step : conversionSteps()) {
             const std::vector<double> values = readOrdinates(step.txtPath, PointCount);
             QCOMPARE(int(values.size()), 5);
@@ -298,9 +299,9 @@ class ConversionTest : public QObject
             QVERIFY(WorkDir::read(step.txtPath).startsWith("4400;0.1"));
         }
         window.convertAllSpectra();
-        QCOMPARE(window.ui.textBrowser_2->toPlainText(), console);
+        QCOMPARE(seam(window).ui().textBrowser_2->toPlainText(), console);
         for (int k = 0; k < SpectrumCount; ++k)
-            QCOMPARE(window.shown[k], 0);
+            QCOMPARE(seam(window).shown()[k], 0);
     }
 
     void windowReportsABadFile()
@@ -312,7 +313,7 @@ class ConversionTest : public QObject
         WorkDir::write("data/0.TXT", "4400;0.75\n");
         VelMont window;
         const QString failure = "\nErreur enregistrement de 0.TXT\n" + retryLine + "\n";
-        const QString console = window.ui.textBrowser_2->toPlainText();
+        const QString console = seam(window).ui().textBrowser_2->toPlainText();
         QVERIFY2(console.contains(failure), qPrintable(console));
         // The rest is the load's: it says that the five-point files are off the grid, nothing else.
         const QStringList after = console.section(failure, 1).split('\n', Qt::SkipEmptyParts);
@@ -330,20 +331,20 @@ class ConversionTest : public QObject
             QSKIP("the JCAMP-DX reader is not built into this tree yet");
         writeAllJcamp();
         VelMont window;
-        if (!window.plot.hasData())
+        if (!seam(window).plot().hasData())
             QSKIP("the spectrum plot is not built into this tree yet");
-        window.lastSavedName = QStringLiteral("10.JDX");
+        seam(window).lastSavedName() = QStringLiteral("10.JDX");
         window.convertAllSpectra();
         QCOMPARE(window.shownFlag(Ref10), 1);
-        QCOMPARE(window.ui.pushButton_7->text(), QStringLiteral("* Solution 10% *"));
+        QCOMPARE(seam(window).ui().pushButton_7->text(), QStringLiteral("* Solution 10% *"));
         // Saved again while shown: nothing is toggled, so it stays shown.
         window.convertAllSpectra();
         QCOMPARE(window.shownFlag(Ref10), 1);
-        window.lastSavedName = QStringLiteral("A.JDX");
+        seam(window).lastSavedName() = QStringLiteral("A.JDX");
         window.convertAllSpectra();
         QCOMPARE(window.shownFlag(SolA), 0);
         int shownCount = 0;
-        for (int flag : window.shown)
+        for (int flag : seam(window).shown())
             shownCount += flag;
         QCOMPARE(shownCount, 1);
     }

@@ -2,6 +2,7 @@
 // connection of every button to its slot.
 #include "manualtext.h"
 #include "shell/velmont.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QComboBox>
@@ -90,13 +91,13 @@ class FormTest : public QObject
         QCOMPARE(window->windowTitle(), QStringLiteral("KORVAL IR v1.1"));
         QCOMPARE(window->size(), QSize(588, 666));
         QVERIFY(!window->windowIcon().availableSizes().isEmpty());
-        QVERIFY(!window->ui.pushButton_15->icon().availableSizes().isEmpty());
-        QCOMPARE(window->centralWidget(), window->ui.centralwidget);
+        QVERIFY(!seam(*window).ui().pushButton_15->icon().availableSizes().isEmpty());
+        QCOMPARE(window->centralWidget(), seam(*window).ui().centralwidget);
     }
 
     void tabs()
     {
-        QTabWidget* tabs = window->ui.tabWidget;
+        QTabWidget* tabs = seam(*window).ui().tabWidget;
         QCOMPARE(tabs->count(), 4);
         const QStringList pages = {"tab", "tab_11", "tab_3", "tab_2"};
         const QStringList texts = {"Réception des spectres", "Affichage des spectres", "Tableur",
@@ -115,8 +116,8 @@ class FormTest : public QObject
         QCOMPARE(tabs->tabPosition(), QTabWidget::North);
         QCOMPARE(tabs->elideMode(), Qt::ElideNone);
         QVERIFY(tabs->usesScrollButtons());
-        QCOMPARE(window->ui.tab->font().pointSize(), 8);
-        QCOMPARE(window->ui.tab->minimumSize(), QSize(0, 0));
+        QCOMPARE(seam(*window).ui().tab->font().pointSize(), 8);
+        QCOMPARE(seam(*window).ui().tab->minimumSize(), QSize(0, 0));
     }
 
     void layouts_data()
@@ -258,7 +259,7 @@ class FormTest : public QObject
 
     void widgetSettings()
     {
-        const Ui::Velmont& ui = window->ui;
+        const Ui::Velmont& ui = seam(*window).ui();
         const QFont console = ui.textBrowser_2->font();
         QCOMPARE(console.family(), QStringLiteral("Courier"));
         QCOMPARE(console.pointSize(), 9);
@@ -291,7 +292,7 @@ class FormTest : public QObject
 
     void comboItems()
     {
-        QComboBox* combo = window->ui.comboBox;
+        QComboBox* combo = seam(*window).ui().comboBox;
         const QStringList expected = {"Choix du fichier à sauvegarder",
                                       "BACKGROUND.JDX",
                                       "CUVE_VIDE.JDX",
@@ -408,24 +409,24 @@ class FormTest : public QObject
             if (button == QLatin1String(e.button))
                 entry = &e;
         }
-        const QString manual = probe.ui.textBrowser_2->toPlainText();
-        probe.plot.setAxisScale(QwtPlot::xBottom, 3000, 2000);
-        const int peaks = probe.peaksEnabled;
+        const QString manual = seam(probe).ui().textBrowser_2->toPlainText();
+        seam(probe).plot().setAxisScale(QwtPlot::xBottom, 3000, 2000);
+        const int peaks = seam(probe).peaksEnabled();
         QTest::mouseClick(widget, Qt::LeftButton);
         if (entry) {
             QCOMPARE(widget->text(), QString::fromUtf8(entry->onCaption));
             QCOMPARE(probe.shownFlag(entry->id), 1);
         } else if (button == "pushButton_5") {
-            QVERIFY(probe.plot.isVisible());
+            QVERIFY(seam(probe).plot().isVisible());
         } else if (button == "pushButton") {
-            QCOMPARE(probe.peaksEnabled, 1 - peaks);
+            QCOMPARE(seam(probe).peaksEnabled(), 1 - peaks);
         } else if (button == "pushButton_18") {
-            QCOMPARE(probe.plot.axisInterval(QwtPlot::xBottom).minValue(), 4400.0);
+            QCOMPARE(seam(probe).plot().axisInterval(QwtPlot::xBottom).minValue(), 4400.0);
         } else if (button == "pushButton_2") {
-            QTRY_VERIFY(probe.ui.textBrowser_2->toPlainText() != manual);
-            QVERIFY(!probe.ui.textBrowser_2->toPlainText().contains(QStringLiteral("Mode d'emploi")));
+            QTRY_VERIFY(seam(probe).ui().textBrowser_2->toPlainText() != manual);
+            QVERIFY(!seam(probe).ui().textBrowser_2->toPlainText().contains(QStringLiteral("Mode d'emploi")));
         }
-        probe.plot.hide();
+        seam(probe).plot().hide();
     }
 
     // Every button's clicked() reaches the slot named after it, and only that one: the form's

@@ -2,6 +2,7 @@
 // whichever that is, without crash or hang.
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QApplication>
@@ -42,25 +43,25 @@ class LifecycleTest : public QObject
         VelMont window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.plot.isHidden());
-        QCOMPARE(window.plot.size(), QSize(600, 600));
-        QCOMPARE(window.ui.tabWidget->currentIndex(), 0);
+        QVERIFY(seam(window).plot().isHidden());
+        QCOMPARE(seam(window).plot().size(), QSize(600, 600));
+        QCOMPARE(seam(window).ui().tabWidget->currentIndex(), 0);
     }
 
     void endsWhenThePlotClosesLast()
     {
         auto window = std::make_unique<VelMont>();
         window->show();
-        window->plot.show();
+        seam(*window).plot().show();
         bool plotStillOpen = false;
         bool plotClosed = false;
         const int result = runEventLoop([&] {
             window->close();
             // The loop must still run with only the plot window on screen.
             QTimer::singleShot(100, [&] {
-                plotStillOpen = window->plot.isVisible();
+                plotStillOpen = seam(*window).plot().isVisible();
                 plotClosed = true;
-                window->plot.close();
+                seam(*window).plot().close();
             });
         });
         QCOMPARE(result, 0);
@@ -73,10 +74,10 @@ class LifecycleTest : public QObject
     {
         auto window = std::make_unique<VelMont>();
         window->show();
-        window->plot.show();
+        seam(*window).plot().show();
         bool mainClosed = false;
         const int result = runEventLoop([&] {
-            window->plot.close();
+            seam(*window).plot().close();
             QTimer::singleShot(100, [&] {
                 mainClosed = true;
                 window->close();
@@ -101,8 +102,8 @@ class LifecycleTest : public QObject
     {
         auto window = std::make_unique<VelMont>();
         window->show();
-        window->plot.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window->plot));
+        seam(*window).plot().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seam(*window).plot()));
         window.reset();
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),

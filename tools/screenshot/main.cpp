@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -49,14 +50,25 @@ int main(int argc, char* argv[])
     {
         VelMont window;
         window.show();
-        window.ui.pushButton_6->click();  // the solvent
-        window.ui.pushButton_4->click();  // solution A minus the solvent
-        window.ui.pushButton->click();    // peak finding on
-        window.plot.show();
-        window.plot.raise();
+        const auto click = [&window](const char* name) {
+            if (auto* button = window.findChild<QPushButton*>(QLatin1String(name)))
+                button->click();
+        };
+        click("pushButton_6"); // the solvent
+        click("pushButton_4"); // solution A minus the solvent
+        click("pushButton");   // peak finding on
+        // The plot is a top-level window of its own.
+        QWidget* plot = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &window && top->inherits("QwtPlot"))
+                plot = top;
+        if (!plot)
+            return 1;
+        plot->show();
+        plot->raise();
         // Grab once the windows are mapped and painted.
         QTimer::singleShot(800, [&] {
-            const QPixmap picture = window.plot.grab();
+            const QPixmap picture = plot->grab();
             if (picture.save(output, "PNG"))
                 result = 0;
             else

@@ -113,7 +113,8 @@ int childFull(int argc, char** argv)
     std::printf("rest %.3f\n", at["constructed"] - at["loaded"]);
     std::printf("show %.3f\n", total - at["constructed"]);
     std::printf("work %.3f\n", at["loaded"] - at["conversion"]);
-    std::printf("failures %d\n", int(window.ui.textBrowser_2->toPlainText().count("Erreur enregistrement")));
+    const auto* console = window.findChild<QTextBrowser*>(QStringLiteral("textBrowser_2"));
+    std::printf("failures %d\n", console ? int(console->toPlainText().count("Erreur enregistrement")) : -1);
     return 0;
 }
 
