@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "textfile.h"
 #include "velmontseam.h"
 
 #include "acquisition/reception.h"
@@ -65,19 +66,4 @@ QByteArray demoJcamp(const QString& title, int base, const char* lineEnd)
         QByteArray::fromStdString(encodeJcamp(y, 4400, 450, 0.001, JdxForm::DifDup, title.toStdString()));
     text.replace("\n", lineEnd);
     return text;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }

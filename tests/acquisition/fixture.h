@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textfile.h"
 #include "unprivileged.h"
 #include "workdir.h"
 
@@ -40,7 +41,3 @@ inline double demoOrdinate(int base, int i)
 {
     return demoValue(base, i) / 1000.0;
 }
-
-// Reads a whole file; empty when it cannot be read.
-QByteArray readFile(const QString& path);
-bool writeFile(const QString& path, const QByteArray& content);

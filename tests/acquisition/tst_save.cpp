@@ -4,9 +4,11 @@
 
 #include "acquisition/savefile.h"
 #include "fixture.h"
+#include "modaldialog.h"
 #include "ptylink.h"
 #include "shell/velmont.h"
 #include "smalldisk.h"
+#include "textfile.h"
 #include "velmontseam.h"
 
 #include <QAbstractButton>
@@ -66,8 +68,8 @@ class TestSave : public QObject
     std::unique_ptr<WorkDir> work;
     std::unique_ptr<VelMont> window;
     QuestionSeen seen;
-    // Tells the answerers of earlier questions, still looking for a box, to give up.
-    int questionRound = 0;
+    // Owns the answerer still waiting for a question: replaced, it gives up.
+    std::unique_ptr<QObject> answerer;
 
     void makeWindow()
     {
@@ -79,21 +81,12 @@ class TestSave : public QObject
     void answerNextQuestion(Answer answer)
     {
         seen = QuestionSeen();
-        const int round = ++questionRound;
-        QTimer::singleShot(0, this, [this, answer, round] { answerWhenShown(answer, round, 200); });
+        answerer = std::make_unique<QObject>();
+        whenModal<QMessageBox>([this, answer](QMessageBox* box) { noteAndAnswer(box, answer); },
+                               answerer.get());
     }
-    void answerWhenShown(Answer answer, int round, int triesLeft)
+    void noteAndAnswer(QMessageBox* box, Answer answer)
     {
-        if (round != questionRound)
-            return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                QTimer::singleShot(10, this, [this, answer, round, triesLeft] {
-                    answerWhenShown(answer, round, triesLeft - 1);
-                });
-            return;
-        }
         seen.asked = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
@@ -144,7 +137,7 @@ class TestSave : public QObject
     static QList<QStringList> csvRows()
     {
         QList<QStringList> rows;
-        const QList<QByteArray> lines = readFile("data/tableau_valeurs.CSV").split('\n');
+        const QList<QByteArray> lines = textFile("data/tableau_valeurs.CSV").split('\n');
         for (int i = 1; i < lines.size(); ++i) {
             if (!lines[i].trimmed().isEmpty())
                 rows << QString::fromLatin1(lines[i]).trimmed().split(QStringLiteral(" ; "));
@@ -162,7 +155,7 @@ class TestSave : public QObject
 
     void cleanup()
     {
-        ++questionRound;
+        answerer.reset();
         window.reset();
         work.reset();
     }
@@ -217,18 +210,18 @@ class TestSave : public QObject
     void backupsOfOneSecond()
     {
         const QDateTime when(QDate(2026, 12, 21), QTime(14, 3, 12));
-        QVERIFY(writeFile("data/20.JDX", "first\n"));
-        QVERIFY(writeFile("data/anciens/20-20261221-140312.JDX", "earlier\n"));
+        QVERIFY(writeTextFile("data/20.JDX", "first\n"));
+        QVERIFY(writeTextFile("data/anciens/20-20261221-140312.JDX", "earlier\n"));
         const SaveOutcome second = saveSpectrumFile("data/20.JDX", "second\n", when);
         const SaveOutcome third = saveSpectrumFile("data/20.JDX", "third\n", when);
         QCOMPARE(int(second.result), int(SaveOutcome::Result::Written));
         QCOMPARE(int(third.result), int(SaveOutcome::Result::Written));
         QCOMPARE(second.backupPath, QStringLiteral("data/anciens/20-20261221-140312-2.JDX"));
         QCOMPARE(third.backupPath, QStringLiteral("data/anciens/20-20261221-140312-3.JDX"));
-        QCOMPARE(readFile("data/20.JDX"), QByteArray("third\n"));
-        QCOMPARE(readFile("data/anciens/20-20261221-140312.JDX"), QByteArray("earlier\n"));
-        QCOMPARE(readFile(second.backupPath), QByteArray("first\n"));
-        QCOMPARE(readFile(third.backupPath), QByteArray("second\n"));
+        QCOMPARE(textFile("data/20.JDX"), QByteArray("third\n"));
+        QCOMPARE(textFile("data/anciens/20-20261221-140312.JDX"), QByteArray("earlier\n"));
+        QCOMPARE(textFile(second.backupPath), QByteArray("first\n"));
+        QCOMPARE(textFile(third.backupPath), QByteArray("second\n"));
         QCOMPARE(entriesOf("data"), (QStringList{"20.JDX", "anciens"}));
         QCOMPARE(entriesOf("data/anciens").size(), 3);
     }
@@ -244,14 +237,13 @@ class TestSave : public QObject
     {
         QFETCH(QString, item);
         QFETCH(QString, buffer);
-        writeFile("data/10.TXT", "4400;1\n"); // would ask the question if it got that far
+        writeTextFile("data/10.TXT", "4400;1\n"); // would ask the question if it got that far
         makeWindow();
         seam(*window).receptionBuffer() = buffer;
         const QString console = consoleText(*window);
         const QString lastSaved = seam(*window).lastSavedName();
         answerNextQuestion(Answer::Accept);
         save(item);
-        QTest::qWait(50);
         QVERIFY(!seen.asked);
         QCOMPARE(consoleText(*window), console);
         QCOMPARE(seam(*window).lastSavedName(), lastSaved);
@@ -278,23 +270,22 @@ class TestSave : public QObject
     {
         QFETCH(QString, buffer);
         QFETCH(QString, message);
-        writeFile("data/10.JDX", demoJcamp("old 10 %", 100));
+        writeTextFile("data/10.JDX", demoJcamp("old 10 %", 100));
         makeWindow(); // converts it: data/10.TXT exists, so the question would come
         QVERIFY(QFile::exists("data/10.TXT"));
         const QStringList files = entriesOf("data");
-        const QByteArray text = readFile("data/10.TXT");
+        const QByteArray text = textFile("data/10.TXT");
         seam(*window).lastSavedName() = QStringLiteral("0.JDX");
         seam(*window).receptionBuffer() = buffer;
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
-        QTest::qWait(50);
         QVERIFY(!seen.asked);
         const QString lines = message + "\n" + QString::fromUtf8(RetransmitMessage) + "\n";
         QCOMPARE(consoleTextInColour(*window, Red), lines);
         QVERIFY(consoleText(*window).endsWith("\n" + lines));
         QVERIFY(neverSaidSaved());
-        QCOMPARE(readFile("data/10.JDX"), demoJcamp("old 10 %", 100));
-        QCOMPARE(readFile("data/10.TXT"), text);
+        QCOMPARE(textFile("data/10.JDX"), demoJcamp("old 10 %", 100));
+        QCOMPARE(textFile("data/10.TXT"), text);
         QCOMPARE(entriesOf("data"), files);
         QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("0.JDX"));
         QCOMPARE(seam(*window).receptionBuffer(), buffer);
@@ -306,9 +297,8 @@ class TestSave : public QObject
         seam(*window).receptionBuffer() = received("b", 300);
         answerNextQuestion(Answer::CancelButton);
         save("B.JDX");
-        QTest::qWait(50);
         QVERIFY(!seen.asked);
-        QCOMPARE(readFile("data/B.JDX"), savedFile("b", 300));
+        QCOMPARE(textFile("data/B.JDX"), savedFile("b", 300));
         QVERIFY(endsWithSaved());
         QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("B.JDX"));
         QVERIFY(!QFileInfo::exists("data/anciens")); // nothing was replaced
@@ -324,7 +314,7 @@ class TestSave : public QObject
         makeWindow();
         seam(*window).receptionBuffer() = received("b", 300);
         save("B.JDX");
-        QCOMPARE(readFile("data/B.JDX"), savedFile("b", 300));
+        QCOMPARE(textFile("data/B.JDX"), savedFile("b", 300));
         QVERIFY2(consoleText(*window).endsWith(
                      QString::fromUtf8("\nDonnees sauvegardees\n\nÉchec de l'écriture de "
                                        "data/tableau_valeurs.CSV : c'est un dossier\n")),
@@ -335,19 +325,18 @@ class TestSave : public QObject
     // kept all the same.
     void jdxWithoutTextFileReplaced()
     {
-        writeFile("data/C.JDX", "old\n");
+        writeTextFile("data/C.JDX", "old\n");
         makeWindow();
         seam(*window).receptionBuffer() = received("new", 500);
         answerNextQuestion(Answer::CancelButton);
         save("C.JDX");
-        QTest::qWait(50);
         QVERIFY(!seen.asked);
-        QCOMPARE(readFile("data/C.JDX"), savedFile("new", 500));
+        QCOMPARE(textFile("data/C.JDX"), savedFile("new", 500));
         const QStringList kept = entriesOf("data/anciens");
         QCOMPARE(kept.size(), 1);
         QVERIFY2(QRegularExpression("^C-\\d{8}-\\d{6}\\.JDX$").match(kept[0]).hasMatch(),
                  qPrintable(kept[0]));
-        QCOMPARE(readFile("data/anciens/" + kept[0]), QByteArray("old\n"));
+        QCOMPARE(textFile("data/anciens/" + kept[0]), QByteArray("old\n"));
     }
 
     void overwriteQuestion_data()
@@ -365,7 +354,7 @@ class TestSave : public QObject
         QFETCH(Answer, answer);
         QFETCH(bool, written);
         // Only the text file is there: the question is asked all the same.
-        writeFile("data/D.TXT", "4400;1\n");
+        writeTextFile("data/D.TXT", "4400;1\n");
         makeWindow();
         seam(*window).lastSavedName() = QStringLiteral("0.JDX");
         seam(*window).receptionBuffer() = received("d", 400);
@@ -386,12 +375,12 @@ class TestSave : public QObject
         QCOMPARE(seen.standard, QMessageBox::StandardButtons(QMessageBox::NoButton));
 
         if (written) {
-            QCOMPARE(readFile("data/D.JDX"), savedFile("d", 400));
+            QCOMPARE(textFile("data/D.JDX"), savedFile("d", 400));
             QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("D.JDX"));
             QVERIFY(endsWithSaved());
         } else {
             QVERIFY(!QFile::exists("data/D.JDX"));
-            QCOMPARE(readFile("data/D.TXT"), QByteArray("4400;1\n"));
+            QCOMPARE(textFile("data/D.TXT"), QByteArray("4400;1\n"));
             QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("0.JDX"));
             QVERIFY(endsWithRedLine(QString::fromUtf8(SaveCancelledMessage)));
             QVERIFY(neverSaidSaved());
@@ -464,7 +453,7 @@ class TestSave : public QObject
     // Enter cancels, "Oui, continuer" replaces and keeps the old file.
     void questionAboutStoredSpectrum()
     {
-        writeFile("data/10.JDX", demoJcamp("Ancien 10 %", 100));
+        writeTextFile("data/10.JDX", demoJcamp("Ancien 10 %", 100));
         {
             QFile file("data/10.JDX");
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -482,17 +471,17 @@ class TestSave : public QObject
         save("10.JDX");
         QVERIFY(seen.asked);
         QCOMPARE(seen.details, details);
-        QCOMPARE(readFile("data/10.JDX"), demoJcamp("Ancien 10 %", 100));
+        QCOMPARE(textFile("data/10.JDX"), demoJcamp("Ancien 10 %", 100));
         QVERIFY(!QFileInfo::exists("data/anciens"));
         QVERIFY(endsWithRedLine(QString::fromUtf8(SaveCancelledMessage)));
 
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QCOMPARE(seen.details, details);
-        QCOMPARE(readFile("data/10.JDX"), savedFile("Nouveau 10 %", 200));
+        QCOMPARE(textFile("data/10.JDX"), savedFile("Nouveau 10 %", 200));
         const QStringList kept = entriesOf("data/anciens");
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(readFile("data/anciens/" + kept[0]), demoJcamp("Ancien 10 %", 100));
+        QCOMPARE(textFile("data/anciens/" + kept[0]), demoJcamp("Ancien 10 %", 100));
         QVERIFY(endsWithSaved());
     }
 
@@ -508,12 +497,12 @@ class TestSave : public QObject
             QCOMPARE(seen.asked, i > 0); // the first save made A.TXT
             QVERIFY(endsWithSaved());
         }
-        QCOMPARE(readFile("data/A.JDX"), savedFile(titles[2], 200));
+        QCOMPARE(textFile("data/A.JDX"), savedFile(titles[2], 200));
         QList<QByteArray> kept;
         for (const QString& name : entriesOf("data/anciens")) {
             QVERIFY2(QRegularExpression("^A-\\d{8}-\\d{6}(-\\d+)?\\.JDX$").match(name).hasMatch(),
                      qPrintable(name));
-            kept << readFile("data/anciens/" + name);
+            kept << textFile("data/anciens/" + name);
         }
         std::sort(kept.begin(), kept.end());
         QList<QByteArray> expected{savedFile(titles[0], 0), savedFile(titles[1], 100)};
@@ -527,14 +516,14 @@ class TestSave : public QObject
         makeWindow();
         seam(*window).receptionBuffer() = received("x", 0);
         save("A.JDX");
-        QCOMPARE(readFile("data/A.JDX"), savedFile("x", 0));
+        QCOMPARE(textFile("data/A.JDX"), savedFile("x", 0));
         QVERIFY(endsWithSaved());
     }
 
     // A file that cannot be written is reported, and the spectrum already filed stays whole.
     void writeFailureKeepsOldSpectrum()
     {
-        writeFile("data/20.JDX", "old spectrum\n");
+        writeTextFile("data/20.JDX", "old spectrum\n");
         makeWindow();
         seam(*window).receptionBuffer() = received("new", 0);
         QVERIFY(selectSaveItem(*window, "20.JDX"));
@@ -545,7 +534,7 @@ class TestSave : public QObject
             QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
         }
         ::chmod("data", 0755);
-        QCOMPARE(readFile("data/20.JDX"), QByteArray("old spectrum\n"));
+        QCOMPARE(textFile("data/20.JDX"), QByteArray("old spectrum\n"));
         QCOMPARE(QDir("data").entryList(QDir::Files),
                  QStringList{"20.JDX"} + QDir("data").entryList({"*.CSV"}));
         QVERIFY2(
@@ -562,7 +551,7 @@ class TestSave : public QObject
         SmallDisk disk("data", "1m");
         if (!disk.valid())
             QSKIP("a real full disk needs root, to mount a small tmpfs as data/");
-        writeFile("data/20.JDX", demoJcamp("old 20 %", 100));
+        writeTextFile("data/20.JDX", demoJcamp("old 20 %", 100));
         makeWindow();
         seam(*window).receptionBuffer() = received("new 20 %", 900);
         disk.fill();
@@ -574,7 +563,7 @@ class TestSave : public QObject
                                               "data/20.JDX : disque plein")),
             qPrintable(consoleText(*window)));
         QVERIFY(neverSaidSaved());
-        QCOMPARE(readFile("data/20.JDX"), demoJcamp("old 20 %", 100));
+        QCOMPARE(textFile("data/20.JDX"), demoJcamp("old 20 %", 100));
         QVERIFY(!QFileInfo::exists("data/anciens"));
 
         disk.empty();
@@ -582,7 +571,7 @@ class TestSave : public QObject
         save("20.JDX");
         QVERIFY2(endsWithSaved(), qPrintable(consoleText(*window).right(600)));
         QVERIFY(!consoleText(*window).contains(QStringLiteral("CSV")));
-        QCOMPARE(readFile("data/20.JDX"), savedFile("new 20 %", 900));
+        QCOMPARE(textFile("data/20.JDX"), savedFile("new 20 %", 900));
         QCOMPARE(entriesOf("data/anciens").size(), 1);
     }
 
@@ -599,7 +588,7 @@ class TestSave : public QObject
     {
         QFETCH(bool, folderReadOnly);
         QFETCH(QString, reason);
-        writeFile("data/B.JDX", "old spectrum\n");
+        writeTextFile("data/B.JDX", "old spectrum\n");
         // Rights apply to the user the save runs as; data/ itself is open to it.
         QCOMPARE(::chmod(QFile::encodeName(work->path()).constData(), 0755), 0);
         QCOMPARE(::chmod("data", 0777), 0);
@@ -607,7 +596,7 @@ class TestSave : public QObject
             QVERIFY(QDir().mkdir("data/anciens"));
             QCOMPARE(::chmod("data/anciens", 0555), 0);
         } else {
-            writeFile("data/anciens", "not a folder\n");
+            writeTextFile("data/anciens", "not a folder\n");
         }
         makeWindow();
         const QStringList files = entriesOf("data");
@@ -624,7 +613,7 @@ class TestSave : public QObject
                             reason),
             qPrintable(consoleText(*window).right(300)));
         QVERIFY(neverSaidSaved());
-        QCOMPARE(readFile("data/B.JDX"), QByteArray("old spectrum\n"));
+        QCOMPARE(textFile("data/B.JDX"), QByteArray("old spectrum\n"));
         QCOMPARE(entriesOf("data"), files);
         if (folderReadOnly)
             QVERIFY(entriesOf("data/anciens").isEmpty());
@@ -641,7 +630,7 @@ class TestSave : public QObject
     void linkAtSpectrumPath()
     {
         QFETCH(QString, target);
-        writeFile("outside.JDX", "outside\n");
+        writeTextFile("outside.JDX", "outside\n");
         const QString pointed = work->filePath(target);
         QVERIFY(QFile::link(pointed, "data/10.JDX"));
         makeWindow();
@@ -649,12 +638,12 @@ class TestSave : public QObject
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QVERIFY(endsWithSaved());
-        QCOMPARE(readFile("outside.JDX"), QByteArray("outside\n"));
+        QCOMPARE(textFile("outside.JDX"), QByteArray("outside\n"));
         QVERIFY(!QFileInfo::exists("nowhere.JDX"));
         const QFileInfo saved("data/10.JDX");
         QVERIFY(!saved.isSymbolicLink());
         QVERIFY(saved.isFile());
-        QCOMPARE(readFile("data/10.JDX"), savedFile("10 %", 0));
+        QCOMPARE(textFile("data/10.JDX"), savedFile("10 %", 0));
         const QStringList kept = entriesOf("data/anciens");
         QCOMPARE(kept.size(), 1);
         const QFileInfo backup("data/anciens/" + kept[0]);
@@ -665,8 +654,8 @@ class TestSave : public QObject
     // "INCONNU.JDX" lands on the unknown solution's files whatever their letter case.
     void unknownSolutionLetterCase()
     {
-        writeFile("data/inconnu.JDX", demoJcamp("old unknown", 100));
-        writeFile("data/inconnu.TXT", "4400;0.1\n");
+        writeTextFile("data/inconnu.JDX", demoJcamp("old unknown", 100));
+        writeTextFile("data/inconnu.TXT", "4400;0.1\n");
         makeWindow();
         seam(*window).receptionBuffer() = QString::fromLatin1(demoJcamp("unknown", 3000));
         answerNextQuestion(Answer::Accept);
@@ -676,17 +665,17 @@ class TestSave : public QObject
         QVERIFY2(seen.details.contains(
                      QString::fromUtf8("« old unknown » (fichier data/inconnu.JDX, modifié le ")),
                  qPrintable(seen.details));
-        QCOMPARE(readFile("data/inconnu.JDX"), demoJcamp("unknown", 3000) + "\n");
+        QCOMPARE(textFile("data/inconnu.JDX"), demoJcamp("unknown", 3000) + "\n");
         QVERIFY(!QDir("data").entryList(QDir::Files).contains("INCONNU.JDX"));
         const QStringList kept = entriesOf("data/anciens");
         QCOMPARE(kept.size(), 1);
         QVERIFY2(kept[0].startsWith("inconnu-"), qPrintable(kept[0]));
-        QCOMPARE(readFile("data/anciens/" + kept[0]), demoJcamp("old unknown", 100));
+        QCOMPARE(textFile("data/anciens/" + kept[0]), demoJcamp("old unknown", 100));
         QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("INCONNU.JDX"));
         // The conversion read it back and the loader found its text file.
         const QStringList txt = QDir("data").entryList({"inconnu.txt"}, QDir::Files);
         QCOMPARE(txt.size(), 1);
-        QCOMPARE(QString::fromLatin1(readFile("data/" + txt[0])).split('\n').first(),
+        QCOMPARE(QString::fromLatin1(textFile("data/" + txt[0])).split('\n').first(),
                  QStringLiteral("4400;3"));
         const QModelIndex cell = seam(*window).valueModel()->index(5, catalogueEntry(Unknown).column);
         QCOMPARE(cell.data().toDouble(), demoOrdinate(3000, 5));
@@ -763,10 +752,10 @@ class TestSave : public QObject
         QVERIFY(endsWithSaved());
         QByteArray expected = text;
         expected.replace("\r", "");
-        QCOMPARE(readFile("data/10.JDX"), expected + "\n");
+        QCOMPARE(textFile("data/10.JDX"), expected + "\n");
 
         // The text file, the CSV column and the curve hold every point of the spectrum.
-        const QList<QByteArray> lines = readFile("data/10.TXT").split('\n');
+        const QList<QByteArray> lines = textFile("data/10.TXT").split('\n');
         QCOMPARE(lines.size(), PointCount + 1);
         const QList<QStringList> rows = csvRows();
         QCOMPARE(rows.size(), PointCount);

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "ptylink.h"
 #include "shell/velmont.h"
+#include "textfile.h"
 #include "velmontseam.h"
 
 #include <QProcess>
@@ -406,7 +407,7 @@ class TestSerial : public QObject
         // Reported once; what had arrived, read or not yet read, is kept.
         QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n");
         QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // whatever the lost port still had to say
         pollOnce(*window);
         QCOMPARE(consoleText(*window).count(QString::fromLatin1(ConnectionErrorMessage)), 1);
 
@@ -488,7 +489,7 @@ class TestSerial : public QObject
     void instrumentSimulator()
     {
         const QString demo = QStringLiteral(KORVAL_SOURCE_DIR "/examples/bench/data/10.JDX");
-        const QByteArray text = readFile(demo);
+        const QByteArray text = textFile(demo);
         QVERIFY(text.contains("##END="));
         QProcess sim;
         sim.start(QStringLiteral(KORVAL_BINARY_DIR "/tools/instrument-sim/instrument-sim"),
@@ -514,8 +515,8 @@ class TestSerial : public QObject
 
         QVERIFY(selectSaveItem(*window, "10.JDX"));
         QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
-        QCOMPARE(readFile("data/10.JDX"), text + "\n");
-        QCOMPARE(readFile("data/10.TXT").count('\n'), PointCount);
+        QCOMPARE(textFile("data/10.JDX"), text + "\n");
+        QCOMPARE(textFile("data/10.TXT").count('\n'), PointCount);
         QCOMPARE(window->shownFlag(Ref10), 1);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textfile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -24,18 +26,11 @@ inline QByteArray spectrumText(double absorbanceAt3018)
     return text;
 }
 
-inline void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(contents);
-}
-
 // The four input files of the calibration with the given absorbances at 3018 cm-1.
 inline void writeCalibrationFiles(const QDir& dir, double a0, double a10, double a20, double au)
 {
-    writeFile(dir.filePath(QStringLiteral("0.TXT")), spectrumText(a0));
-    writeFile(dir.filePath(QStringLiteral("10.TXT")), spectrumText(a10));
-    writeFile(dir.filePath(QStringLiteral("20.TXT")), spectrumText(a20));
-    writeFile(dir.filePath(QStringLiteral("inconnu.TXT")), spectrumText(au));
+    writeTextFile(dir.filePath(QStringLiteral("0.TXT")), spectrumText(a0));
+    writeTextFile(dir.filePath(QStringLiteral("10.TXT")), spectrumText(a10));
+    writeTextFile(dir.filePath(QStringLiteral("20.TXT")), spectrumText(a20));
+    writeTextFile(dir.filePath(QStringLiteral("inconnu.TXT")), spectrumText(au));
 }

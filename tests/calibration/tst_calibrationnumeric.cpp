@@ -5,6 +5,7 @@
 #include "calibration/page2.h"
 #include "examplereport.h"
 #include "spectrumfiles.h"
+#include "textfile.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -297,7 +298,7 @@ void TestCalibrationNumeric::absorbanceIsTakenAtAbscissa3018()
     QFETCH(double, absorbance);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("0.TXT"));
-    writeFile(path, contents);
+    writeTextFile(path, contents);
     const AbsorbanceReading reading = readAbsorbanceAt3018(path);
     QCOMPARE(reading.status, ReadStatus::Found);
     QCOMPARE(reading.absorbance, absorbance);
@@ -325,7 +326,7 @@ void TestCalibrationNumeric::fileWithoutUsableValueStopsTheReport()
     QFETCH(QString, errorLine);
     QTemporaryDir dir;
     writeCalibrationFiles(QDir(dir.path()), 0.1, 0.3, 0.5, 0.18);
-    writeFile(QDir(dir.path()).filePath(file), contents);
+    writeTextFile(QDir(dir.path()).filePath(file), contents);
     const QVector<AbsorbanceReading> readings = readCalibrationInputs(dir.path());
     QCOMPARE(readings.last().status, ReadStatus::NoValueAt3018);
     const CalibrationReport report = composeCalibrationReport(readings);
@@ -352,7 +353,7 @@ void TestCalibrationNumeric::unreadableFileStopsTheReport()
     if (geteuid() != 0) {
         // Without root, a file without read permission cannot be opened.
         QVERIFY(QFile::remove(d.filePath(QStringLiteral("0.TXT"))));
-        writeFile(d.filePath(QStringLiteral("0.TXT")), spectrumText(0.1));
+        writeTextFile(d.filePath(QStringLiteral("0.TXT")), spectrumText(0.1));
         QVERIFY(QFile::setPermissions(d.filePath(QStringLiteral("0.TXT")), QFileDevice::WriteOwner));
         QCOMPARE(readAbsorbanceAt3018(d.filePath(QStringLiteral("0.TXT"))).status, ReadStatus::Unreadable);
     }
@@ -390,10 +391,10 @@ void TestCalibrationNumeric::fileNamesIgnoreLetterCase()
 {
     QTemporaryDir dir;
     const QDir d(dir.path());
-    writeFile(d.filePath(QStringLiteral("0.txt")), spectrumText(0.1));
-    writeFile(d.filePath(QStringLiteral("10.Txt")), spectrumText(0.3));
-    writeFile(d.filePath(QStringLiteral("20.TXT")), spectrumText(0.5));
-    writeFile(d.filePath(QStringLiteral("INCONNU.TXT")), spectrumText(0.18));
+    writeTextFile(d.filePath(QStringLiteral("0.txt")), spectrumText(0.1));
+    writeTextFile(d.filePath(QStringLiteral("10.Txt")), spectrumText(0.3));
+    writeTextFile(d.filePath(QStringLiteral("20.TXT")), spectrumText(0.5));
+    writeTextFile(d.filePath(QStringLiteral("INCONNU.TXT")), spectrumText(0.18));
     const CalibrationReport report = composeCalibrationReport(readCalibrationInputs(dir.path()));
     QCOMPARE(report.lines, exampleReport());
 }

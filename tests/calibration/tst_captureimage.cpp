@@ -3,9 +3,11 @@
 #include "calibration/captureimage.h"
 #include "examplereport.h"
 #include "legendicon.h"
+#include "modaldialog.h"
 #include "plotpicture.h"
 #include "specialfiles.h"
 #include "spectrumfiles.h"
+#include "textfile.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -100,12 +102,7 @@ int legendEntryCount(Plot& plot)
 // Presses the print dialog's accept button after pointing its file field at pdfPath, or cancels.
 void answerPrintDialog(const QString& pdfPath, bool accept, bool* seen)
 {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            answerPrintDialog(pdfPath, accept, seen);
-            return;
-        }
+    whenModal<QPrintDialog>([=](QPrintDialog* dialog) {
         *seen = true;
         if (!accept) {
             dialog->reject();
@@ -118,12 +115,7 @@ void answerPrintDialog(const QString& pdfPath, bool accept, bool* seen)
                 printers->setCurrentIndex(i);
         }
         dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdfPath);
-        for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons()) {
-            if (dialog->findChild<QDialogButtonBox*>()->buttonRole(b) == QDialogButtonBox::AcceptRole) {
-                b->click();
-                return;
-            }
-        }
+        buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->click();
     });
 }
 
@@ -433,7 +425,7 @@ void TestCaptureImage::failedRecomputationKeepsThePlot()
     else if (contents.isEmpty())
         QVERIFY(QFile::remove(file));
     else
-        writeFile(file, contents);
+        writeTextFile(file, contents);
     button(window, "pushButton_8")->click();
 
     const QStringList lines = panelLines(window);

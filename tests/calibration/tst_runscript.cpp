@@ -1,5 +1,6 @@
 // scripts/run calibration, pointed at a working folder and at the tests' build folder: it converts
 // what it can and always starts the program, which reports a missing or unreadable file itself.
+#include "textfile.h"
 #include "workdir.h"
 
 #include <QDir>
@@ -58,8 +59,8 @@ class RunScriptTest : public QObject
         for (const QString& name : spectra)
             QVERIFY(QFile::copy(BenchData + "/" + name, bench + "/data/" + name));
         if (truncated10) {
-            const QList<QByteArray> lines = WorkDir::read(BenchData + "/10.JDX").split('\n');
-            WorkDir::write(bench + "/data/10.JDX", lines[0] + '\n' + lines[1] + '\n');
+            const QList<QByteArray> lines = textFile(BenchData + "/10.JDX").split('\n');
+            writeTextFile(bench + "/data/10.JDX", lines[0] + '\n' + lines[1] + '\n');
         }
 
         QProcess run;

@@ -3,6 +3,8 @@
 // What both plot windows' picture tests share: answering the file dialog and the message boxes
 // that Ctrl+S opens, pressing the shortcuts in the plot's window, and reading the files back.
 
+#include "modaldialog.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,35 +20,6 @@
 #include <QtTest>
 #include <functional>
 #include <qwt_plot.h>
-
-// Runs answer on the next modal dialog of type Dialog once it is up. Gives up after ten seconds,
-// so that a dialog that never comes fails its test instead of answering a later one.
-template <typename Dialog> void whenModal(const std::function<void(Dialog*)>& answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    auto* tries = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete tries;
-        if (dialog)
-            answer(dialog);
-    });
-    timer->start();
-}
-
-inline QAbstractButton* buttonWithRole(QDialog* dialog, QDialogButtonBox::ButtonRole role)
-{
-    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* button : box->buttons())
-            if (box->buttonRole(button) == role && button->isVisible())
-                return button;
-    return nullptr;
-}
 
 // Qt's own save dialog as a user fills it: the type chosen with the arrow keys in its list, the
 // name typed into its field (nothing typed keeps the proposed one), then the save button.

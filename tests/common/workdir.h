@@ -19,21 +19,6 @@ class WorkDir
     QString path() const { return dir.path(); }
     QString filePath(const QString& name) const { return dir.filePath(name); }
 
-    // Writes a file below the folder, creating its directories.
-    static void write(const QString& relativePath, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(relativePath).path());
-        QFile file(relativePath);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-    }
-
-    static QByteArray read(const QString& relativePath)
-    {
-        QFile file(relativePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
   private:
     QTemporaryDir dir;
     QString previous;

@@ -1,5 +1,6 @@
 #include "dataset/datafile.h"
 #include "specialfiles.h"
+#include "textfile.h"
 #include "workdir.h"
 
 #include <QtTest>
@@ -46,7 +47,7 @@ void DataFileTest::lookup()
     QFETCH(QString, found);
     WorkDir dir;
     for (const QString& name : present)
-        WorkDir::write(name, "x");
+        writeTextFile(name, "x");
     QCOMPARE(findExistingFile(asked), found);
 }
 
@@ -55,8 +56,8 @@ void DataFileTest::everySpellingReachesTheSameFile()
     // With two files differing only in case, the conversion (which writes "data/inconnu.TXT")
     // and the loader (which reads "data/INCONNU.TXT") must still meet on one of them.
     WorkDir dir;
-    WorkDir::write("data/INCONNU.TXT", "upper");
-    WorkDir::write("data/inconnu.TXT", "lower");
+    writeTextFile("data/INCONNU.TXT", "upper");
+    writeTextFile("data/inconnu.TXT", "lower");
     const QString a = findExistingFile("data/inconnu.TXT");
     const QString b = findExistingFile("data/INCONNU.TXT");
     QVERIFY(!a.isEmpty());
@@ -68,7 +69,7 @@ void DataFileTest::resolveKeepsTheNameWhenNothingMatches()
 {
     WorkDir dir;
     QCOMPARE(resolveDataPath("data/INCONNU.JDX"), QString("data/INCONNU.JDX"));
-    WorkDir::write("data/inconnu.jdx", "x");
+    writeTextFile("data/inconnu.jdx", "x");
     QCOMPARE(resolveDataPath("data/INCONNU.JDX"), QString("data/inconnu.jdx"));
 }
 
@@ -96,7 +97,7 @@ void DataFileTest::onlyRegularFilesCount()
     QCOMPARE(readDataFile("data/0.TXT", content), counts);
     QCOMPARE(content, counts ? std::string("4400;1\n") : std::string());
     // A regular file of another spelling is found instead of the special one.
-    WorkDir::write("data/0.txt", "x");
+    writeTextFile("data/0.txt", "x");
     QCOMPARE(findExistingFile("data/0.TXT"), counts ? QString("data/0.TXT") : QString("data/0.txt"));
 }
 

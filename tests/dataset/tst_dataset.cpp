@@ -5,6 +5,7 @@
 #include "dataset/datafile.h"
 #include "dataset/loader.h"
 #include "dataset/valuetable.h"
+#include "textfile.h"
 #include "workdir.h"
 
 #include <QLocale>
@@ -187,9 +188,9 @@ class DatasetTest : public QObject
     void readsShortLongAndMissingFiles()
     {
         WorkDir work;
-        WorkDir::write("data/0.TXT", textFile(1980, [](int i) { return 0.001 * i; }));
-        WorkDir::write("data/10.TXT", textFile(100, [](int i) { return 0.5 + 0.001 * i; }));
-        WorkDir::write("data/20.TXT", QByteArray());
+        writeTextFile("data/0.TXT", textFile(1980, [](int i) { return 0.001 * i; }));
+        writeTextFile("data/10.TXT", textFile(100, [](int i) { return 0.5 + 0.001 * i; }));
+        writeTextFile("data/20.TXT", QByteArray());
         const SpectrumSet set = readSpectrumSet(PointCount);
         QCOMPARE(int(set.values[Solvent].size()), PointCount);
         QCOMPARE(set.values[Solvent][1975], 1.975);
@@ -222,8 +223,8 @@ class DatasetTest : public QObject
     void findsFilesWhateverTheLetterCase()
     {
         WorkDir work;
-        WorkDir::write("data/inconnu.txt", "4400;0.75\n");
-        WorkDir::write("data/cuve_vide.TXT", "4400;0.5\n");
+        writeTextFile("data/inconnu.txt", "4400;0.75\n");
+        writeTextFile("data/cuve_vide.TXT", "4400;0.5\n");
         const SpectrumSet set = readSpectrumSet(PointCount);
         QCOMPARE(set.values[Unknown], std::vector<double>{0.75});
         QCOMPARE(set.values[EmptyCell], std::vector<double>{0.5});
@@ -232,10 +233,10 @@ class DatasetTest : public QObject
     void differences()
     {
         WorkDir work;
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int i) { return 0.25 + 0.0001 * i; }));
-        WorkDir::write("data/A.TXT", textFile(2000, [](int i) { return 1.0 + 0.0002 * i; }));
-        WorkDir::write("data/B.TXT", textFile(50, [](int) { return 0.125; }));
-        WorkDir::write("data/D.TXT", "no number\n");
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int i) { return 0.25 + 0.0001 * i; }));
+        writeTextFile("data/A.TXT", textFile(2000, [](int i) { return 1.0 + 0.0002 * i; }));
+        writeTextFile("data/B.TXT", textFile(50, [](int) { return 0.125; }));
+        writeTextFile("data/D.TXT", "no number\n");
         const SpectrumSet set = readSpectrumSet(PointCount);
         QCOMPARE(int(set.values[DiffA].size()), PointCount);
         for (int i : {0, 1000, 1769, 1770, 1975})
@@ -250,8 +251,8 @@ class DatasetTest : public QObject
     void differencesStopWithTheShorterFile()
     {
         WorkDir work;
-        WorkDir::write("data/0.TXT", textFile(30, [](int) { return 0.5; }));
-        WorkDir::write("data/C.TXT", textFile(100, [](int) { return 2.0; }));
+        writeTextFile("data/0.TXT", textFile(30, [](int) { return 0.5; }));
+        writeTextFile("data/C.TXT", textFile(100, [](int) { return 2.0; }));
         const SpectrumSet set = readSpectrumSet(PointCount);
         QCOMPARE(set.values[DiffC], std::vector<double>(30, 1.5));
     }
@@ -260,7 +261,7 @@ class DatasetTest : public QObject
     {
         WorkDir work;
         for (const char* name : {"data/A.TXT", "data/B.TXT", "data/C.TXT", "data/D.TXT"})
-            WorkDir::write(name, textFile(10, [](int) { return 1.0; }));
+            writeTextFile(name, textFile(10, [](int) { return 1.0; }));
         const SpectrumSet set = readSpectrumSet(PointCount);
         for (SpectrumId id : {DiffA, DiffB, DiffC, DiffD})
             QVERIFY(set.values[id].empty());
@@ -271,9 +272,9 @@ class DatasetTest : public QObject
     void tableColumns()
     {
         WorkDir work;
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.5; }));
-        WorkDir::write("data/A.TXT", textFile(3, [](int) { return 2.0; }));
-        WorkDir::write("data/20.TXT", QByteArray());
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.5; }));
+        writeTextFile("data/A.TXT", textFile(3, [](int) { return 2.0; }));
+        writeTextFile("data/20.TXT", QByteArray());
         const SpectrumSet set = readSpectrumSet(PointCount);
         std::vector<double> expected(PointCount, 0.0);
         expected[0] = expected[1] = expected[2] = 2.0;
@@ -335,12 +336,12 @@ class DatasetTest : public QObject
                 text += QByteArray::number(first + step * i) + ";0.5\n";
             return text;
         };
-        WorkDir::write("data/0.TXT", onGrid(PointCount, 4400, -2));
-        WorkDir::write("data/10.TXT", onGrid(PointCount, 4400, -2) + "\r\n" + onGrid(30, 0, 1));
-        WorkDir::write("data/A.TXT", onGrid(988, 4400, -4));
-        WorkDir::write("data/B.TXT", onGrid(PointCount, 4000, -2));
-        WorkDir::write("data/inconnu.txt", onGrid(100, 4400, -2));
-        WorkDir::write("data/D.TXT", QByteArray());
+        writeTextFile("data/0.TXT", onGrid(PointCount, 4400, -2));
+        writeTextFile("data/10.TXT", onGrid(PointCount, 4400, -2) + "\r\n" + onGrid(30, 0, 1));
+        writeTextFile("data/A.TXT", onGrid(988, 4400, -4));
+        writeTextFile("data/B.TXT", onGrid(PointCount, 4000, -2));
+        writeTextFile("data/inconnu.txt", onGrid(100, 4400, -2));
+        writeTextFile("data/D.TXT", QByteArray());
         const SpectrumSet set = readSpectrumSet(PointCount);
         QCOMPARE(set.offGridFiles, (QStringList{"inconnu.txt", "A.TXT", "B.TXT", "D.TXT"}));
         const QStringList lines = gridWarningLines(set);
@@ -383,9 +384,9 @@ class DatasetTest : public QObject
         WorkDir work;
         QDir().mkpath("data");
         if (!solvent.isNull())
-            WorkDir::write("data/0.TXT", solvent);
+            writeTextFile("data/0.TXT", solvent);
         if (!solutionA.isNull())
-            WorkDir::write("data/A.TXT", solutionA);
+            writeTextFile("data/A.TXT", solutionA);
         const SpectrumSet set = readSpectrumSet(PointCount);
         QCOMPARE(set.yMin, yMin);
         QCOMPARE(set.yMax, yMax);

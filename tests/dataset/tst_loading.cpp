@@ -4,6 +4,7 @@
 #include "shell/velmont.h"
 #include "smalldisk.h"
 #include "specialfiles.h"
+#include "textfile.h"
 #include "unprivileged.h"
 #include "velmontseam.h"
 #include "workdir.h"
@@ -127,7 +128,7 @@ class LoadingTest : public QObject
     {
         QDir().mkpath("data");
         VelMont window;
-        QCOMPARE(WorkDir::read("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
+        QCOMPARE(textFile("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
         QCOMPARE(seam(window).plot().yMin, 0.0);
         QCOMPARE(seam(window).plot().yMax, 0.0);
     }
@@ -156,9 +157,9 @@ class LoadingTest : public QObject
 
     void fillsTheTable()
     {
-        WorkDir::write("data/0.TXT", textFile(1980, [](int i) { return 0.001 * i; }));
-        WorkDir::write("data/INCONNU.TXT", "4400;0.25\n0.5\n\n4394;abc\n");
-        WorkDir::write("data/a.txt", textFile(PointCount, [](int i) { return 0.002 * i; }));
+        writeTextFile("data/0.TXT", textFile(1980, [](int i) { return 0.001 * i; }));
+        writeTextFile("data/INCONNU.TXT", "4400;0.25\n0.5\n\n4394;abc\n");
+        writeTextFile("data/a.txt", textFile(PointCount, [](int i) { return 0.002 * i; }));
         VelMont window;
         QCOMPARE(cell(window, 0, Solvent), 0.0);
         QCOMPARE(cell(window, 1975, Solvent), 1.975);
@@ -180,14 +181,14 @@ class LoadingTest : public QObject
     // column, and a difference that is not computed, keep their cells.
     void shortFileAfterALongOneLeavesZeros()
     {
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.5; }));
-        WorkDir::write("data/A.TXT", textFile(PointCount, [](int) { return 2.0; }));
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.5; }));
+        writeTextFile("data/A.TXT", textFile(PointCount, [](int) { return 2.0; }));
         VelMont window;
         QCOMPARE(cell(window, 1975, Solvent), 0.5);
         QCOMPARE(cell(window, 1975, DiffA), 1.5);
         setCell(window, 10, Background, 3.25);
         setCell(window, 10, DiffB, 4.5);
-        WorkDir::write("data/0.TXT", textFile(100, [](int) { return 0.25; }));
+        writeTextFile("data/0.TXT", textFile(100, [](int) { return 0.25; }));
         window.loadSpectra();
         QCOMPARE(cell(window, 99, Solvent), 0.25);
         QCOMPARE(cell(window, 100, Solvent), 0.0);
@@ -198,7 +199,7 @@ class LoadingTest : public QObject
         QCOMPARE(cell(window, 10, Background), 3.25);
         QCOMPARE(cell(window, 10, DiffB), 4.5);
         // The CSV file is written after the load has overwritten what it reaches.
-        QCOMPARE(WorkDir::read("data/tableau_valeurs.CSV"), expectedCsv([](int i, int k) {
+        QCOMPARE(textFile("data/tableau_valeurs.CSV"), expectedCsv([](int i, int k) {
                      if (k == catalogueEntry(Solvent).column)
                          return i < 100 ? 0.25 : 0.0;
                      if (k == catalogueEntry(SolA).column)
@@ -226,9 +227,9 @@ class LoadingTest : public QObject
                 text += QByteArray::number(first + step * i) + ";0.5\n";
             return text;
         };
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
-        WorkDir::write("data/b.txt", grid(988, 4400, -4));
-        WorkDir::write("data/20.TXT", grid(PointCount, 4000, -2));
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
+        writeTextFile("data/b.txt", grid(988, 4400, -4));
+        writeTextFile("data/20.TXT", grid(PointCount, 4000, -2));
         VelMont window;
         const QString off =
             QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; ses valeurs "
@@ -242,8 +243,8 @@ class LoadingTest : public QObject
     // A load tells the table view about its changes column by column, not cell by cell.
     void loadUpdatesTheTableInBulk()
     {
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int i) { return 0.001 * i; }));
-        WorkDir::write("data/A.TXT", textFile(PointCount, [](int i) { return 0.002 * i; }));
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int i) { return 0.001 * i; }));
+        writeTextFile("data/A.TXT", textFile(PointCount, [](int i) { return 0.002 * i; }));
         VelMont window;
         QSignalSpy changes(seam(window).valueModel(), &QAbstractItemModel::dataChanged);
         window.loadSpectra();
@@ -254,7 +255,7 @@ class LoadingTest : public QObject
 
     void verticalRange()
     {
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int i) { return 0.2 + 1.3 * i / 1975.0; }));
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int i) { return 0.2 + 1.3 * i / 1975.0; }));
         VelMont window;
         QCOMPARE(seam(window).plot().yMin, 0.0);
         QCOMPARE(seam(window).plot().yMax, 1.5);
@@ -267,11 +268,11 @@ class LoadingTest : public QObject
 
     void exactCsvBytes()
     {
-        WorkDir::write("data/0.TXT", "4400;0.25\n4398;0.5\n4396;1.234567\n");
-        WorkDir::write("data/A.TXT", "4400;1\n4398;2.50\n4396;-0.000012345678\n4394;3\n");
-        WorkDir::write("data/20.TXT", "4400;123456789\n");
+        writeTextFile("data/0.TXT", "4400;0.25\n4398;0.5\n4396;1.234567\n");
+        writeTextFile("data/A.TXT", "4400;1\n4398;2.50\n4396;-0.000012345678\n4394;3\n");
+        writeTextFile("data/20.TXT", "4400;123456789\n");
         VelMont window;
-        const QByteArray csv = WorkDir::read("data/tableau_valeurs.CSV");
+        const QByteArray csv = textFile("data/tableau_valeurs.CSV");
         QVERIFY(csv.startsWith(
             csvHeader + "4400 ; 0 ; 0 ; 0.25 ; 0 ; 0 ; 1.23457e+08 ; 1 ; 0 ; 0 ; 0 ; 0.75 ; 0 ; 0 ; 0 ; \n"
                         "4398 ; 0 ; 0 ; 0.5 ; 0 ; 0 ; 0 ; 2.5 ; 0 ; 0 ; 0 ; 2 ; 0 ; 0 ; 0 ; \n"
@@ -293,20 +294,20 @@ class LoadingTest : public QObject
     void csvReplacesTheOldFileWhole()
     {
         QFETCH(QString, existing);
-        WorkDir::write(existing, QByteArray(100000, 'x'));
+        writeTextFile(existing, QByteArray(100000, 'x'));
         VelMont window;
-        QCOMPARE(WorkDir::read(existing), expectedCsv([](int, int) { return 0.0; }));
+        QCOMPARE(textFile(existing), expectedCsv([](int, int) { return 0.0; }));
         QCOMPARE(QDir("data").entryList(QDir::Files), QStringList{QFileInfo(existing).fileName()});
         // A second load rewrites it once more, not after the first.
         window.loadSpectra();
-        QCOMPARE(WorkDir::read(existing).size(), expectedCsv([](int, int) { return 0.0; }).size());
+        QCOMPARE(textFile(existing).size(), expectedCsv([](int, int) { return 0.0; }).size());
     }
 
     // A load that gives the same table leaves the file as it is; a changed cell replaces it.
     void csvIsRewrittenOnlyWhenTheTableChanged()
     {
         const QString csv = QStringLiteral("data/tableau_valeurs.CSV");
-        WorkDir::write("data/0.TXT", "4400;0.25\n");
+        writeTextFile("data/0.TXT", "4400;0.25\n");
         VelMont window;
         const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
         auto identity = [&csv] {
@@ -329,7 +330,7 @@ class LoadingTest : public QObject
         window.loadSpectra();
         QVERIFY(identity().first != before.first);
         QVERIFY(identity().second != longAgo);
-        QCOMPARE(WorkDir::read(csv), expectedCsv([](int i, int k) {
+        QCOMPARE(textFile(csv), expectedCsv([](int i, int k) {
                      return i == 0 && k == catalogueEntry(Solvent).column ? 0.25
                             : i == 5 && k == catalogueEntry(SolC).column  ? 0.5
                                                                           : 0.0;
@@ -339,12 +340,12 @@ class LoadingTest : public QObject
 
     void editedCellIsOverwrittenByTheNextLoad()
     {
-        WorkDir::write("data/0.TXT", "4400;0.25\n");
+        writeTextFile("data/0.TXT", "4400;0.25\n");
         VelMont window;
         setCell(window, 0, Solvent, 0.5);
         window.loadSpectra();
         QCOMPARE(cell(window, 0, Solvent), 0.25);
-        QVERIFY(WorkDir::read("data/tableau_valeurs.CSV").contains("\n4400 ; 0 ; 0 ; 0.25 ; "));
+        QVERIFY(textFile("data/tableau_valeurs.CSV").contains("\n4400 ; 0 ; 0 ; 0.25 ; "));
     }
 
     void delegateLimitsTheEditor()
@@ -367,9 +368,9 @@ class LoadingTest : public QObject
     // The plot's arrays: differences drawn down to 862 cm-1 only, zeros beyond a short file.
     void plotArrays()
     {
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
-        WorkDir::write("data/A.TXT", textFile(PointCount, [](int) { return 1.0; }));
-        WorkDir::write("data/10.TXT", textFile(100, [](int) { return 0.5; }));
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
+        writeTextFile("data/A.TXT", textFile(PointCount, [](int) { return 1.0; }));
+        writeTextFile("data/10.TXT", textFile(100, [](int) { return 0.5; }));
         VelMont window;
         if (!seam(window).plot().hasData())
             QSKIP("the spectrum plot is not built into this tree yet");
@@ -412,9 +413,9 @@ class LoadingTest : public QObject
             if (!disk->valid())
                 QSKIP("mounting a small full disk needs root");
         }
-        WorkDir::write("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
+        writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
         VelMont window;
-        const QByteArray before = WorkDir::read(csv);
+        const QByteArray before = textFile(csv);
         QCOMPARE(before,
                  expectedCsv([](int, int k) { return k == catalogueEntry(Solvent).column ? 0.25 : 0.0; }));
         setCell(window, 7, SolD, 0.5); // so that the next load has a new table to write
@@ -443,7 +444,7 @@ class LoadingTest : public QObject
 
         QCOMPARE(redLines(window), linesBefore + QStringList({"", csvFailure + reason}));
         if (obstacle == "full disk" || obstacle == "read-only folder")
-            QCOMPARE(WorkDir::read(csv), before);
+            QCOMPARE(textFile(csv), before);
         // No temporary file is left behind (the full disk's filler aside).
         QStringList files = QDir("data").entryList(QDir::Files | QDir::Hidden | QDir::System);
         files.removeOne(".filler");
@@ -468,7 +469,7 @@ class LoadingTest : public QObject
         QFETCH(bool, sameTable);
         const QByteArray table = expectedCsv([](int, int) { return 0.0; });
         const QByteArray outside = sameTable ? table : QByteArray("des notes à garder\n");
-        WorkDir::write("outside.CSV", outside);
+        writeTextFile("outside.CSV", outside);
         const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
         {
             QFile file("outside.CSV");
@@ -482,8 +483,8 @@ class LoadingTest : public QObject
         const QFileInfo csv("data/tableau_valeurs.CSV");
         QVERIFY(!csv.isSymLink());
         QVERIFY(csv.isFile());
-        QCOMPARE(WorkDir::read(csv.filePath()), table);
-        QCOMPARE(WorkDir::read("outside.CSV"), outside);
+        QCOMPARE(textFile(csv.filePath()), table);
+        QCOMPARE(textFile("outside.CSV"), outside);
         QCOMPARE(QFileInfo("outside.CSV").lastModified(), longAgo);
         QVERIFY(!QFileInfo::exists("nowhere.CSV"));
         QVERIFY(redLines(window).isEmpty());
@@ -510,7 +511,7 @@ class LoadingTest : public QObject
         QVERIFY(tableUntouched(window));
         QCOMPARE(QDir("data").entryList(QDir::Files | QDir::System),
                  (QStringList{name, "tableau_valeurs.CSV"}));
-        QCOMPARE(WorkDir::read("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
+        QCOMPARE(textFile("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
     }
 
   private:

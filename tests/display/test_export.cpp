@@ -1,5 +1,6 @@
 // The spectrum plot as a picture: Ctrl+S saves it through the file dialog, Ctrl+C copies it.
 #include "displayfixture.h"
+#include "textfile.h"
 #include "velmontseam.h"
 
 #include "display/plotexport.h"
@@ -146,7 +147,7 @@ void ExportTest::replacingAFileIsAsked()
     VelMont w;
     prepare(w);
     const QString path = folder->filePath(QStringLiteral("Sol CCL4.png"));
-    WorkDir::write(path, "earlier picture");
+    writeTextFile(path, "earlier picture");
 
     QString question;
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
@@ -160,7 +161,7 @@ void ExportTest::replacingAFileIsAsked()
     });
     QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_S));
     QVERIFY2(question.contains(QStringLiteral("Sol CCL4.png")), qPrintable(question));
-    QCOMPARE(WorkDir::read(path), QByteArray("earlier picture"));
+    QCOMPARE(textFile(path), QByteArray("earlier picture"));
 }
 
 void ExportTest::failedSaveIsReported()
@@ -168,7 +169,7 @@ void ExportTest::failedSaveIsReported()
     // A "folder" that is a file: the picture cannot be written, and the user is told so in French.
     VelMont w;
     prepare(w);
-    WorkDir::write(QStringLiteral("data"), "not a folder");
+    writeTextFile(QStringLiteral("data"), "not a folder");
     const QString path = folder->filePath(QStringLiteral("data/plot.png"));
 
     QString message;
@@ -187,7 +188,7 @@ void ExportTest::failedSaveIsReported()
     QVERIFY(message.contains(QDir::toNativeSeparators(path)));
     QVERIFY2(message.endsWith(QStringLiteral(" : fichier ou dossier introuvable")), qPrintable(message));
     QCOMPARE(messageParent, static_cast<QWidget*>(&seam(w).plot()));
-    QCOMPARE(WorkDir::read(QStringLiteral("data")), QByteArray("not a folder"));
+    QCOMPARE(textFile(QStringLiteral("data")), QByteArray("not a folder"));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{QStringLiteral("data")});
 
     // A name with another suffix is refused before anything is written.

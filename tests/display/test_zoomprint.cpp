@@ -1,5 +1,6 @@
 // Zoom, cursor picker, rescale and printing.
 #include "displayfixture.h"
+#include "modaldialog.h"
 #include "velmontseam.h"
 
 #include "display/plotprint.h"
@@ -79,31 +80,6 @@ int countPages(const QString& pdfPath)
     // Page objects, not the page tree (/Type /Pages); the file holds binary streams too.
     return int(QString::fromLatin1(pdf.constData(), pdf.size())
                    .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
-}
-
-// Answers the next print dialog once it is up: `answer` gets the dialog and presses a button.
-void answerPrintDialog(const std::function<void(QPrintDialog*)>& answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start();
-}
-
-QAbstractButton* dialogButton(QDialog* dialog, QDialogButtonBox::ButtonRole role)
-{
-    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* button : box->buttons())
-            if (box->buttonRole(button) == role && button->isVisible())
-                return button;
-    return nullptr;
 }
 
 QStringList filesIn(const QString& path)
@@ -384,8 +360,8 @@ void ZoomPrintTest::printDialogCancelled()
     const QStringList filesBefore = filesIn(folder->path());
 
     bool answered = false;
-    answerPrintDialog([&answered](QPrintDialog* dialog) {
-        QAbstractButton* cancel = dialogButton(dialog, QDialogButtonBox::RejectRole);
+    whenModal<QPrintDialog>([&answered](QPrintDialog* dialog) {
+        QAbstractButton* cancel = buttonWithRole(dialog, QDialogButtonBox::RejectRole);
         if (cancel)
             cancel->click();
         else
@@ -400,9 +376,9 @@ void ZoomPrintTest::printDialogCancelled()
 
     // The same through the window's button, which opens the dialog with the window as parent.
     bool openedByButton = false;
-    answerPrintDialog([&](QPrintDialog* dialog) {
+    whenModal<QPrintDialog>([&](QPrintDialog* dialog) {
         openedByButton = dialog->parentWidget() == &w;
-        dialogButton(dialog, QDialogButtonBox::RejectRole)->click();
+        buttonWithRole(dialog, QDialogButtonBox::RejectRole)->click();
     });
     QTest::mouseClick(seam(w).ui().pushButton_15, Qt::LeftButton);
     QVERIFY(openedByButton);
@@ -417,7 +393,7 @@ void ZoomPrintTest::printDialogAcceptedToFile()
     const QString pdf = folder->path() + QStringLiteral("/imprime.pdf");
 
     bool toFile = false;
-    answerPrintDialog([&](QPrintDialog* dialog) {
+    whenModal<QPrintDialog>([&](QPrintDialog* dialog) {
         // Print to a PDF file, never to a real printer the machine may have.
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -432,7 +408,7 @@ void ZoomPrintTest::printDialogAcceptedToFile()
             return;
         }
         fileName->setText(pdf);
-        dialogButton(dialog, QDialogButtonBox::AcceptRole)->click();
+        buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->click();
     });
     const bool printed = printPlotWithDialog(&seam(w).plot(), &w);
     if (!toFile)

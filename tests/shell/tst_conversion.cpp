@@ -4,6 +4,7 @@
 #include "jcamp/batchconversion.h"
 #include "shell/velmont.h"
 #include "smalldisk.h"
+#include "textfile.h"
 #include "velmontseam.h"
 #include "workdir.h"
 
@@ -45,7 +46,7 @@ QByteArray validJcamp(const QByteArray& title)
 void writeAllJcamp()
 {
     for (const ConversionStep& step : conversionSteps())
-        WorkDir::write(step.jdxPath, validJcamp(step.jdxPath.toUtf8()));
+        writeTextFile(step.jdxPath, validJcamp(step.jdxPath.toUtf8()));
 }
 
 // Records what the batch conversion asks of its surroundings.
@@ -80,7 +81,7 @@ struct Recorder {
 bool readerConverts()
 {
     WorkDir work;
-    WorkDir::write("data/0.JDX", validJcamp("probe"));
+    writeTextFile("data/0.JDX", validJcamp("probe"));
     return asciiExportFile("data/0.JDX", "data/0.TXT") == 0;
 }
 
@@ -152,9 +153,9 @@ class ConversionTest : public QObject
 
     void convertsOnlyStoredFilesInOrder()
     {
-        WorkDir::write("data/A.JDX", "x");
-        WorkDir::write("data/10.JDX", "x");
-        WorkDir::write("data/BACKGROUND.TXT", "x"); // a text file alone is nothing to convert
+        writeTextFile("data/A.JDX", "x");
+        writeTextFile("data/10.JDX", "x");
+        writeTextFile("data/BACKGROUND.TXT", "x"); // a text file alone is nothing to convert
         Recorder r;
         runBatchConversion(QString(), r.hooks());
         QCOMPARE(r.converted, QStringList({"data/10.JDX -> data/10.TXT", "data/A.JDX -> data/A.TXT"}));
@@ -191,7 +192,7 @@ class ConversionTest : public QObject
     // A text file of data/ must be a real file: whatever else has its name is refused, and why.
     void dataFileThatIsNoFileIsRefused()
     {
-        WorkDir::write("data/0.JDX", validJcamp("solvant"));
+        writeTextFile("data/0.JDX", validJcamp("solvant"));
         QVERIFY(QDir().mkdir("data/0.TXT"));
         ConversionOutcome outcome = convertDataFile("data/0.JDX", "data/0.TXT");
         QCOMPARE(outcome.status, 3);
@@ -212,7 +213,7 @@ class ConversionTest : public QObject
         if (!disk.valid())
             QSKIP("mounting a small full disk needs root");
         writeAllJcamp();
-        WorkDir::write("data/20.TXT", "4400;0.75\n");
+        writeTextFile("data/20.TXT", "4400;0.75\n");
         disk.fill();
         VelMont window;
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
@@ -221,7 +222,7 @@ class ConversionTest : public QObject
                                       conversionReasonLine(step.txtPath, QString::fromUtf8("disque plein")) +
                                       "\n"),
                      qPrintable(step.txtPath));
-        QCOMPARE(WorkDir::read("data/20.TXT"), QByteArray("4400;0.75\n"));
+        QCOMPARE(textFile("data/20.TXT"), QByteArray("4400;0.75\n"));
     }
 
     void letterCase_data()
@@ -241,7 +242,7 @@ class ConversionTest : public QObject
         QFETCH(QStringList, files);
         QFETCH(QString, expected);
         for (const QString& file : files)
-            WorkDir::write(file, "x");
+            writeTextFile(file, "x");
         Recorder r;
         runBatchConversion(QString(), r.hooks());
         QCOMPARE(r.converted, QStringList{expected});
@@ -296,7 +297,7 @@ class ConversionTest : public QObject
             QCOMPARE(int(values.size()), 5);
             for (int i = 0; i < 5; ++i)
                 QVERIFY(qAbs(values[size_t(i)] - 0.1 * (i + 1)) < 1e-6);
-            QVERIFY(WorkDir::read(step.txtPath).startsWith("4400;0.1"));
+            QVERIFY(textFile(step.txtPath).startsWith("4400;0.1"));
         }
         window.convertAllSpectra();
         QCOMPARE(seam(window).ui().textBrowser_2->toPlainText(), console);
@@ -309,8 +310,8 @@ class ConversionTest : public QObject
         if (!haveReader)
             QSKIP("the JCAMP-DX reader is not built into this tree yet");
         writeAllJcamp();
-        WorkDir::write("data/0.JDX", "Spectre sans titre\n##END=\n");
-        WorkDir::write("data/0.TXT", "4400;0.75\n");
+        writeTextFile("data/0.JDX", "Spectre sans titre\n##END=\n");
+        writeTextFile("data/0.TXT", "4400;0.75\n");
         VelMont window;
         const QString failure = "\nErreur enregistrement de 0.TXT\n" + retryLine + "\n";
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
@@ -320,9 +321,9 @@ class ConversionTest : public QObject
         QCOMPARE(after.size(), MeasuredCount);
         for (const QString& line : after)
             QVERIFY2(line.startsWith("Attention : "), qPrintable(line));
-        QCOMPARE(WorkDir::read("data/0.TXT"), QByteArray("4400;0.75\n"));
-        QVERIFY(WorkDir::read("data/10.TXT").startsWith("4400;0.1"));
-        QVERIFY(WorkDir::read("data/D.TXT").startsWith("4400;0.1"));
+        QCOMPARE(textFile("data/0.TXT"), QByteArray("4400;0.75\n"));
+        QVERIFY(textFile("data/10.TXT").startsWith("4400;0.1"));
+        QVERIFY(textFile("data/D.TXT").startsWith("4400;0.1"));
     }
 
     void windowShowsTheSpectrumJustSaved()
