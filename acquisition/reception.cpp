@@ -1,14 +1,6 @@
 #include "acquisition/reception.h"
 
-#include <QFile>
 #include <QtGlobal>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-const char* const DialoutMessage = "Accès refusé au port série : l'utilisateur doit faire partie du groupe "
-                                   "dialout (puis fermer sa session et se reconnecter)";
 
 const char* const ReceptionOverflowMessage = "Réception interrompue : plus de 16 Mio reçus sans ##END=";
 
@@ -37,14 +29,6 @@ ReceptionStep appendChunkWithinCapacity(QString& buffer, const QString& chunk, i
     return buffer.contains(QLatin1String(EndLabel)) ? ReceptionStep::Continue : ReceptionStep::Overflow;
 }
 
-QString serialDeviceName()
-{
-    const QByteArray custom = qgetenv("KORVAL_IR_SERIAL_DEVICE");
-    if (!custom.isEmpty())
-        return QFile::decodeName(custom);
-    return QStringLiteral("/dev/ttyS0");
-}
-
 bool isLinkLostError(QSerialPort::SerialPortError error)
 {
     switch (error) {
@@ -58,12 +42,4 @@ bool isLinkLostError(QSerialPort::SerialPortError error)
     default:
         return false;
     }
-}
-
-bool lacksDeviceRights(const QString& device)
-{
-    const QByteArray path = QFile::encodeName(device);
-    if (::faccessat(AT_FDCWD, path.constData(), F_OK, AT_EACCESS) != 0)
-        return false;
-    return ::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }

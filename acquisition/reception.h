@@ -30,7 +30,6 @@ constexpr int ReceptionCapacity = 16 * 1024 * 1024;
 // Console texts of the link.
 inline const char* const WaitingMessage = "En attente de la transmission des donnees";
 inline const char* const ConnectionErrorMessage = "Erreur de connexion sur le COM1";
-extern const char* const DialoutMessage;           // UTF-8
 extern const char* const ReceptionOverflowMessage; // UTF-8
 
 // Turns the bytes of one read into text, one character per byte (Latin-1). NUL bytes are dropped
@@ -55,13 +54,6 @@ enum class ReceptionStep {
 ReceptionStep appendChunkWithinCapacity(QString& buffer, const QString& chunk,
                                         int capacity = ReceptionCapacity);
 
-// The device the program opens for the port "COM1": /dev/ttyS0, unless the environment variable
-// KORVAL_IR_SERIAL_DEVICE names another one.
-QString serialDeviceName();
-
 // Whether the port's error means the link is gone (cable pulled, adapter removed, device
 // unreadable), as opposed to a refused setting or a harmless condition.
 bool isLinkLostError(QSerialPort::SerialPortError error);
-
-// Whether the current user lacks read or write rights on an existing device.
-bool lacksDeviceRights(const QString& device);

@@ -1,5 +1,6 @@
 #include "acquisition/reception.h"
 #include "acquisition/receptionstatus.h"
+#include "acquisition/serialport.h"
 #include "shell/velmont.h"
 
 #include <QCoreApplication>
@@ -171,10 +172,11 @@ void VelMont::on_pushButton_2_clicked()
         return;
     }
 
-    const bool noRights = lacksDeviceRights(device);
+    // Whatever the device, the line names the port the way the bench's instructions do.
+    const QStringList hints = openFailureHints(device, port->error());
     appendRed(QString::fromLatin1(ConnectionErrorMessage));
-    if (noRights)
-        appendRed(QString::fromUtf8(DialoutMessage));
+    for (const QString& hint : hints)
+        appendRed(hint);
     port->close();
     delete port;
     serialPort = nullptr;

@@ -1,14 +1,74 @@
+#include "acquisition/serialport.h"
+#include "shell/commandline.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
 
 #include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace
+{
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Prints the text on the standard output, or on the standard error for a failure.
+int print(const QString& text, int status)
+{
+#ifdef Q_OS_WIN
+    // A windowed program has no console of its own: it writes to the one it was started from.
+    if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+    ::SetConsoleOutputCP(CP_UTF8);
+#endif
+    std::fputs(text.toUtf8().constData(), status == 0 ? stdout : stderr);
+    return status;
+}
+
+// --list-ports and --help need no window system, so that they also work over a remote shell.
+int runOnConsole(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    installQtFrenchTranslations(app);
+    const CommandLine line = parseCommandLine(QCoreApplication::arguments());
+    switch (line.action) {
+    case CommandLine::Action::ListPorts:
+        return print(serialPortListing().join(QStringLiteral("\n")) + QStringLiteral("\n"), 0);
+    case CommandLine::Action::Help:
+        return print(line.message, 0);
+    default:
+        return print(line.message, 64);
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (wantsConsoleOnly(argumentsOf(argc, argv)))
+        return runOnConsole(argc, argv);
+
     Q_INIT_RESOURCE(korval);
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows, true);
     installQtFrenchTranslations(app);
+    const CommandLine line = parseCommandLine(QApplication::arguments());
+    if (!line.port.isEmpty()) {
+        setPortOption(line.port);
+        rememberPort(line.port);
+    }
     int result = 0;
     {
         VelMont window;

@@ -7,8 +7,11 @@
 bool installQtFrenchTranslations(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    const QString dirs[] = {QStringLiteral(KORVAL_QT_TRANSLATIONS_DIR),
-                            QLibraryInfo::location(QLibraryInfo::TranslationsPath)};
+    // Beside the program first (where a Windows installation puts them), then Qt's own folder,
+    // then the folder the build was configured with.
+    const QString dirs[] = {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                            QLibraryInfo::location(QLibraryInfo::TranslationsPath),
+                            QStringLiteral(KORVAL_QT_TRANSLATIONS_DIR)};
     for (const QString& dir : dirs) {
         if (translator->load(QStringLiteral("qtbase_fr"), dir)) {
             app.installTranslator(translator);

@@ -3,6 +3,7 @@
 
 #include "acquisition/reception.h"
 #include "acquisition/savefile.h"
+#include "acquisition/serialport.h"
 #include "fixture.h"
 #include "ptylink.h"
 #include "shell/velmont.h"
@@ -162,16 +163,6 @@ class TestSerial : public QObject
         }
         QCOMPARE(seen, steps);
         QCOMPARE(received, buffer);
-    }
-
-    void deviceName()
-    {
-        qputenv("KORVAL_IR_SERIAL_DEVICE", "/dev/ttyUSB3");
-        QCOMPARE(serialDeviceName(), QStringLiteral("/dev/ttyUSB3"));
-        qputenv("KORVAL_IR_SERIAL_DEVICE", "");
-        QCOMPARE(serialDeviceName(), QStringLiteral("/dev/ttyS0"));
-        qunsetenv("KORVAL_IR_SERIAL_DEVICE");
-        QCOMPARE(serialDeviceName(), QStringLiteral("/dev/ttyS0"));
     }
 
     void startClearsConsoleAndWaits()
