@@ -126,7 +126,7 @@ bool ownerRuns(const std::string& name)
         return true;
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process)
-        return false;
+        return ::GetLastError() == ERROR_ACCESS_DENIED; // it exists, but belongs to somebody else
     DWORD code = 0;
     const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
     ::CloseHandle(process);
