@@ -167,23 +167,30 @@ TEST_CASE(aConverterKilledWhileWritingLeavesTheOldTextAndNothingAfterTheNextConv
     writeFile(jdx, spectrumOf(400000));
     CHECK_EQ(AsciiExport(jdx.c_str(), ref.c_str(), ";"), 0);
     const std::string text = readFile(ref);
-    int caughtWriting = 0;
+    [[maybe_unused]] int caughtWriting = 0;
     for (int round = 0; round < 4; ++round) {
         writeFile(txt, "an older text\n");
+        // What earlier rounds left, until a converter of another process sweeps it.
+        const std::vector<std::string> left = temporaryFiles(dir.path());
+        const auto writing = [&] {
+            for (const std::string& name : temporaryFiles(dir.path()))
+                if (std::find(left.begin(), left.end(), name) == left.end())
+                    return true;
+            return false;
+        };
         Child converter(JDX2TXT_PATH, {jdx, txt});
         CHECK(converter.started());
         // Killed as soon as its temporary file shows, where the system names it while it is written.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (converter.running() && temporaryFiles(dir.path()).empty() &&
-               std::chrono::steady_clock::now() < deadline)
+        while (converter.running() && !writing() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         converter.kill();
-        caughtWriting += !temporaryFiles(dir.path()).empty();
+        caughtWriting += writing();
         const std::string now = readFile(txt);
         CHECK(now == "an older text\n" || now == text);
     }
 #ifdef _WIN32
-    CHECK(caughtWriting > 0); // otherwise nothing here was killed in the middle of its write
+    CHECK(caughtWriting > 0); // otherwise none was killed in the middle of its write
 #endif
     CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
     CHECK(readFile(txt) == text);
