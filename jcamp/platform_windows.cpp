@@ -133,6 +133,19 @@ bool ownerRuns(const std::string& name)
     return running;
 }
 
+// Windows refuses to replace a file that a program holds open with "access denied", as it does a
+// read-only one: only the first cannot be opened for deletion while all else is shared.
+bool heldByAnotherProgram(const std::string& path)
+{
+    HANDLE h =
+        ::CreateFileW(wide(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(h);
+    return false;
+}
+
 } // namespace
 
 const char* failureText(Failure failure)
@@ -387,7 +400,8 @@ bool FileWriter::commit()
             break;
         ::Sleep(50);
     }
-    return fail(failureOf(error));
+    return fail(error == ERROR_ACCESS_DENIED && heldByAnotherProgram(target) ? Failure::InUse
+                                                                             : failureOf(error));
 }
 
 bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 using namespace testutil;
@@ -157,6 +158,34 @@ TEST_CASE(temporaryFilesOfARunningProcessStay)
     writeFile(own, "about to be renamed");
     CHECK(replace(dir.file("10.TXT"), "new\n"));
     CHECK(exists(own));
+}
+
+// A spreadsheet holds the file it shows and lets nobody replace it: a moment is waited out, a
+// longer hold is reported and leaves the old file.
+TEST_CASE(anOldFileHeldByAnotherProgramIsReportedInUseAndKept)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("10.TXT");
+    writeFile(path, "old\n");
+    {
+        const HeldFile spreadsheet(path);
+        CHECK(spreadsheet.held());
+        Failure why = Failure::None;
+        CHECK(!replace(path, "new\n", &why));
+        CHECK_EQ(why, Failure::InUse);
+        CHECK_EQ(readFile(path), std::string("old\n"));
+    }
+    CHECK(temporaryFiles(dir.path()).empty());
+
+    auto spreadsheet = std::make_unique<HeldFile>(path);
+    std::thread closer([&spreadsheet] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        spreadsheet.reset();
+    });
+    CHECK(replace(path, "new\n"));
+    closer.join();
+    CHECK_EQ(readFile(path), std::string("new\n"));
+    CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"10.TXT"});
 }
 #endif
 
