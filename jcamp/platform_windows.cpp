@@ -129,11 +129,24 @@ bool ownerRuns(const std::string& name)
         return true;
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process)
-        return false;
+        return ::GetLastError() == ERROR_ACCESS_DENIED; // it exists, but belongs to somebody else
     DWORD code = 0;
     const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
     ::CloseHandle(process);
     return running;
+}
+
+// Windows refuses to replace a file that a program holds open with "access denied", as it does a
+// read-only one: only the first cannot be opened for deletion while all else is shared.
+bool heldByAnotherProgram(const std::string& path)
+{
+    HANDLE h =
+        ::CreateFileW(wide(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(h);
+    return false;
 }
 
 } // namespace
@@ -425,7 +438,8 @@ bool FileWriter::commit()
             break;
         ::Sleep(50);
     }
-    return fail(failureOf(error));
+    return fail(error == ERROR_ACCESS_DENIED && heldByAnotherProgram(target) ? Failure::InUse
+                                                                             : failureOf(error));
 }
 
 bool makeFolder(const std::string& path, Failure* why)

@@ -8,24 +8,16 @@
 #include "util.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 
-std::string scratch;
-
-void removeScratch()
-{
-    for (const char* name : {"/in.jdx", "/out.txt"})
-        ::unlink((scratch + name).c_str());
-    ::rmdir(scratch.c_str());
-}
+// The files of every input, in a folder of their own for the whole run.
+std::unique_ptr<testutil::ScratchDir> scratch;
 
 void writeAll(const std::string& path, const char* data, std::size_t size)
 {
@@ -37,15 +29,12 @@ void writeAll(const std::string& path, const char* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (scratch.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/jcamp-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
+    if (!scratch) {
+        scratch = std::make_unique<testutil::ScratchDir>();
+        if (scratch->path().empty())
             std::abort();
-        scratch = pattern;
-        std::atexit(removeScratch);
     }
-    const std::string in = scratch + "/in.jdx", out = scratch + "/out.txt";
+    static const std::string in = scratch->file("in.jdx"), out = scratch->file("out.txt");
     const char* bytes = reinterpret_cast<const char*>(data);
     writeAll(in, bytes, size);
     static const std::string old = "old text\n";

@@ -1,20 +1,18 @@
-// Replacing files on POSIX systems: what a writer does with links, devices, pipes and folders at
-// its path, a full disk, and the temporary files of writers that were killed.
+// Replacing files, on every platform: the whole new content or the old file as it was, folders
+// refused, names outside ASCII, and the temporary files of writers that were killed.
 
 #include "check.h"
 #include "jcamp/asciiexport.h"
 #include "jcamp/platform.h"
-#include "smalldisk.h"
+#include "osutil.h"
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
 #include <algorithm>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
 
 using namespace testutil;
 using platform::Failure;
@@ -38,167 +36,82 @@ std::vector<std::string> temporaryFiles(const std::string& dir)
     return names;
 }
 
-mode_t typeOf(const std::string& path)
+std::vector<std::string> sortedFolder(const std::string& dir)
 {
-    struct stat st = {};
-    ::lstat(path.c_str(), &st);
-    return st.st_mode & S_IFMT;
-}
-
-std::string file(const SmallDisk& disk, const std::string& name)
-{
-    return disk.path() + "/" + name;
+    std::vector<std::string> names = listFolder(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string spectrumOf(std::size_t points)
 {
-    std::vector<long> y(points);
+    std::vector<std::int64_t> y(points);
     for (std::size_t i = 0; i < points; ++i)
-        y[i] = static_cast<long>((i * 7919) % 20000);
+        y[i] = static_cast<std::int64_t>((i * 7919) % 20000);
     return encodeJcamp(y, 4400, 450, 0.0001, JdxForm::DifDup, "spectre");
 }
 
 } // namespace
 
-TEST_CASE(aRegularFileIsReplacedWholeAndKeepsItsPermissions)
+TEST_CASE(aFileIsReplacedWholeOnlyWhenTheWriteIsCommitted)
 {
     ScratchDir dir;
     const std::string path = dir.file("out.txt");
     CHECK(replace(path, "first\n"));
     CHECK_EQ(readFile(path), std::string("first\n"));
-    ::chmod(path.c_str(), 0604);
-    CHECK(replace(path, "second\n"));
-    CHECK_EQ(readFile(path), std::string("second\n"));
-    struct stat st;
-    CHECK(::stat(path.c_str(), &st) == 0);
-    CHECK_EQ(st.st_mode & 07777, 0604u);
+    CHECK(replace(path, "second, longer\n"));
+    CHECK_EQ(readFile(path), std::string("second, longer\n"));
+    CHECK(replace(path, "3\n"));
+    CHECK_EQ(readFile(path), std::string("3\n"));
+    {
+        // Until the commit the old file is untouched; a write never committed leaves it so.
+        FileWriter writer;
+        CHECK(writer.open(path));
+        CHECK(writer.write("abandoned\n", 10));
+        CHECK_EQ(readFile(path), std::string("3\n"));
+    }
+    CHECK_EQ(readFile(path), std::string("3\n"));
+    FileWriter writer;
+    CHECK(writer.open(path));
+    CHECK(writer.write("fourth\n", 7));
+    CHECK_EQ(readFile(path), std::string("3\n"));
+    CHECK(writer.commit());
+    CHECK_EQ(readFile(path), std::string("fourth\n"));
     CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
-TEST_CASE(aLinkIsReplacedNeverWrittenThrough)
+TEST_CASE(aFolderOrAMissingFolderIsRefused)
 {
+    ScratchDir dir;
+    std::filesystem::create_directory(fsPath(dir.file("taken")));
+    writeFile(dir.file("taken/inside"), "kept");
     for (const FileWriter::Devices devices :
          {FileWriter::Devices::Refuse, FileWriter::Devices::WriteInPlace}) {
-        ScratchDir dir;
-        writeFile(dir.file("outside.txt"), "outside\n");
-        ::symlink(dir.file("outside.txt").c_str(), dir.file("link.txt").c_str());
-        ::symlink(dir.file("nowhere").c_str(), dir.file("dangling.txt").c_str());
-        CHECK(replace(dir.file("link.txt"), "new\n", nullptr, devices));
-        CHECK(replace(dir.file("dangling.txt"), "new\n", nullptr, devices));
-        CHECK_EQ(readFile(dir.file("outside.txt")), std::string("outside\n"));
-        CHECK_EQ(typeOf(dir.file("link.txt")), static_cast<mode_t>(S_IFREG));
-        CHECK_EQ(readFile(dir.file("link.txt")), std::string("new\n"));
-        CHECK_EQ(readFile(dir.file("dangling.txt")), std::string("new\n"));
-        CHECK(!exists(dir.file("nowhere")));
+        Failure why = Failure::None;
+        CHECK(!replace(dir.file("taken"), "x", &why, devices));
+        CHECK_EQ(why, Failure::IsFolder);
+        CHECK_EQ(readFile(dir.file("taken/inside")), std::string("kept"));
+        CHECK(!replace(dir.file("no/such/folder.txt"), "x", &why, devices));
+        CHECK_EQ(why, Failure::NotFound);
     }
-}
-
-TEST_CASE(aFolderIsNeverReplaced)
-{
-    ScratchDir dir;
-    ::mkdir(dir.file("taken").c_str(), 0755);
-    Failure why = Failure::None;
-    CHECK(!replace(dir.file("taken"), "x", &why, FileWriter::Devices::WriteInPlace));
-    CHECK_EQ(why, Failure::IsFolder);
-    CHECK_EQ(typeOf(dir.file("taken")), static_cast<mode_t>(S_IFDIR));
-    CHECK(!replace(dir.file("no/such/folder.txt"), "x", &why));
-    CHECK_EQ(why, Failure::NotFound);
-    CHECK(temporaryFiles(dir.path()).empty());
-}
-
-TEST_CASE(aPipeIsWrittenInPlaceOnlyWhileSomebodyReadsIt)
-{
-    ScratchDir dir;
-    const std::string fifo = dir.file("pipe.txt");
-    CHECK(::mkfifo(fifo.c_str(), 0644) == 0);
-
-    // Nobody reads it: refused at once instead of waiting forever.
-    Failure why = Failure::None;
-    CHECK(!replace(fifo, "x", &why, FileWriter::Devices::WriteInPlace));
-    CHECK_EQ(why, Failure::NoReader);
-    CHECK(!replace(fifo, "x", &why, FileWriter::Devices::Refuse));
-    CHECK_EQ(why, Failure::NotAFile);
-
-    // With a reader the text goes down the pipe, and the pipe stays a pipe.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    CHECK(reader >= 0);
-    CHECK(replace(fifo, "through the pipe\n", nullptr, FileWriter::Devices::WriteInPlace));
-    char buffer[64] = {};
-    CHECK_EQ(::read(reader, buffer, sizeof buffer), static_cast<ssize_t>(17));
-    CHECK_EQ(std::string(buffer), std::string("through the pipe\n"));
-    ::close(reader);
-    CHECK_EQ(typeOf(fifo), static_cast<mode_t>(S_IFIFO));
-    CHECK(temporaryFiles(dir.path()).empty());
-}
-
-TEST_CASE(aDeviceIsWrittenInPlaceNeverReplaced)
-{
-    // A copy of the null device where we may make one, the system's own otherwise.
-    ScratchDir dir;
-    std::string device = dir.file("null");
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        device = "/dev/null";
-    CHECK(replace(device, "gone\n", nullptr, FileWriter::Devices::WriteInPlace));
-    CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
-    Failure why = Failure::None;
-    CHECK(!replace(device, "gone\n", &why, FileWriter::Devices::Refuse));
-    CHECK_EQ(why, Failure::NotAFile);
-    CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
-    // A link to the device, as /dev/stdout is: written through in place, replaced otherwise.
-    ::symlink(device.c_str(), dir.file("out").c_str());
-    CHECK(replace(dir.file("out"), "gone\n", nullptr, FileWriter::Devices::WriteInPlace));
-    CHECK_EQ(typeOf(dir.file("out")), static_cast<mode_t>(S_IFLNK));
-    CHECK(replace(dir.file("out"), "kept\n", nullptr, FileWriter::Devices::Refuse));
-    CHECK_EQ(typeOf(dir.file("out")), static_cast<mode_t>(S_IFREG));
-    CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
-}
-
-TEST_CASE(aFailureToCreateTheTemporaryFileSaysWhy)
-{
-    ScratchDir dir;
-    writeFile(dir.file("old.txt"), "old\n");
-    ::chmod(dir.path().c_str(), 0555);
-    Failure why = Failure::None;
-    // Root writes into a read-only folder all the same: then there is nothing to see here.
-    if (!replace(dir.file("old.txt"), "new\n", &why)) {
-        CHECK_EQ(why, Failure::AccessDenied);
-        CHECK_EQ(readFile(dir.file("old.txt")), std::string("old\n"));
-    }
-    ::chmod(dir.path().c_str(), 0755);
+    CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"taken"});
     CHECK_EQ(std::string(platform::failureText(Failure::AccessDenied)), std::string("accès refusé"));
     CHECK_EQ(std::string(platform::failureText(Failure::DiskFull)), std::string("disque plein"));
 }
 
-TEST_CASE(aFullDiskLeavesTheOldFileWhole)
+TEST_CASE(namesOutsideAsciiAreWrittenAndConverted)
 {
     ScratchDir dir;
-    SmallDisk disk(dir.file("disk"), "256k");
-    if (!disk.valid()) {
-        std::printf("aFullDiskLeavesTheOldFileWhole: skipped, mounting a small disk needs root\n");
-        return;
-    }
-    const std::string path = file(disk, "20.TXT");
-    CHECK(replace(path, "the good spectrum\n"));
-    disk.fill();
-    // Small enough for a write buffer: the failure shows only when the content goes to disk.
-    for (const std::size_t size : {std::size_t(100), std::size_t(300000)}) {
-        Failure why = Failure::None;
-        CHECK(!replace(path, std::string(size, 'y'), &why));
-        CHECK_EQ(why, Failure::DiskFull);
-        CHECK_EQ(readFile(path), std::string("the good spectrum\n"));
-    }
-    CHECK(temporaryFiles(disk.path()).empty());
-
-    // The whole conversion: status 3, the reason, and the old text file as it was.
-    disk.empty();
-    const std::string jdx = file(disk, "20.JDX");
-    writeFile(jdx, spectrumOf(20000));
-    disk.fill();
-    JcampConversionDetails details;
-    CHECK_EQ(convertJcamp(jdx, path, ";", &details), JCAMP_CANNOT_OPEN_OUTPUT);
-    CHECK_EQ(details.outputFailure, Failure::DiskFull);
-    CHECK_EQ(readFile(path), std::string("the good spectrum\n"));
-    CHECK(temporaryFiles(disk.path()).empty());
+    const std::string folder = dir.file("données");
+    std::filesystem::create_directory(fsPath(folder));
+    const std::string jdx = (fsPath(folder) / fsPath("Łódź.jdx")).u8string();
+    const std::string txt = (fsPath(folder) / fsPath("Łódź 10 %.txt")).u8string();
+    CHECK(replace(jdx, spectrumOf(5)));
+    CHECK_EQ(readFile(jdx), spectrumOf(5));
+    writeFile(txt, "an older, different text\n");
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    CHECK_EQ(readFile(txt), std::string("4400;0\n3412.5;0.7919\n2425;1.5838\n1437.5;0.3757\n450;1.1676\n"));
+    CHECK_EQ(sortedFolder(folder), (std::vector<std::string>{"Łódź 10 %.txt", "Łódź.jdx"}));
 }
 
 TEST_CASE(aFlushedWriteReplacesTheOldFileOnlyAtCommit)
@@ -263,58 +176,120 @@ TEST_CASE(aMoveNeverReplacesAndMovesALinkAsALink)
 TEST_CASE(staleTemporaryFilesGoWithTheNextWriterButHeldOnesStay)
 {
     ScratchDir dir;
-    // What killed writers left: one for this file, one for another file of the folder.
-    const std::string stale1 = dir.file(".10.TXT.tmp4242-0-0");
-    const std::string stale2 = dir.file(".tableau_valeurs.CSV.tmp77-3-1");
+    // What killed writers left, one for this file and one for another file of the folder, named
+    // after processes that cannot be running.
+    const std::string stale1 = dir.file(".10.TXT.tmp4000000001-0-0");
+    const std::string stale2 = dir.file(".tableau_valeurs.CSV.tmp4000000005-3-1");
     writeFile(stale1, "half a spectrum");
     writeFile(stale2, "half a table");
-    // One held by a writer that is still running.
-    const std::string held = dir.file(".A.TXT.tmp99-1-0");
+    // One that a running writer holds.
+    const std::string held = dir.file(".A.TXT.tmp4000000009-1-0");
     writeFile(held, "being written");
-    const int holder = ::open(held.c_str(), O_RDONLY);
-    CHECK(::flock(holder, LOCK_EX) == 0);
-    // Names that only look alike stay too.
-    writeFile(dir.file(".10.TXT.tmp"), "x");
-    writeFile(dir.file("10.TXT.tmp1-2-3"), "x");
+    {
+        const HeldFile holder(held);
+        CHECK(holder.held());
+        // Names that only look alike stay too.
+        writeFile(dir.file(".10.TXT.tmp"), "x");
+        writeFile(dir.file("10.TXT.tmp1-2-3"), "x");
 
-    CHECK(replace(dir.file("10.TXT"), "new\n"));
-    CHECK(!exists(stale1));
-    CHECK(!exists(stale2));
-    CHECK(exists(held));
-    CHECK(exists(dir.file(".10.TXT.tmp")));
-    CHECK(exists(dir.file("10.TXT.tmp1-2-3")));
-    ::close(holder);
+        CHECK(replace(dir.file("10.TXT"), "new\n"));
+        CHECK(!exists(stale1));
+        CHECK(!exists(stale2));
+        CHECK_EQ(readFile(held), std::string("being written"));
+        CHECK(exists(dir.file(".10.TXT.tmp")));
+        CHECK(exists(dir.file("10.TXT.tmp1-2-3")));
+    }
+    // Untouched by the sweep, not merely waiting to be deleted when its writer lets go.
+    CHECK_EQ(readFile(held), std::string("being written"));
     platform::sweepStaleTemporaryFiles(dir.file("any"));
     CHECK(!exists(held));
+    CHECK_EQ(sortedFolder(dir.path()),
+             (std::vector<std::string>{".10.TXT.tmp", "10.TXT", "10.TXT.tmp1-2-3"}));
 }
 
-TEST_CASE(killedConversionsLeaveNothingAfterTheNextOne)
+#ifdef _WIN32
+// A temporary file is closed before it is moved into place: while its process runs, nobody else's
+// sweep takes it.
+TEST_CASE(temporaryFilesOfARunningProcessStay)
 {
     ScratchDir dir;
-    const std::string jdx = dir.file("big.jdx"), txt = dir.file("big.txt");
-    writeFile(jdx, spectrumOf(400000));
-    for (int round = 0; round < 6; ++round) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            for (;;)
-                (void)AsciiExport(jdx.c_str(), txt.c_str(), ";");
-        }
-        // Killed at different moments of its conversions.
-        ::usleep(static_cast<useconds_t>(20000 + 37000 * round));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+    const std::string own = dir.file(".10.TXT.tmp" + std::to_string(currentProcessId()) + "-7-0");
+    writeFile(own, "about to be renamed");
+    CHECK(replace(dir.file("10.TXT"), "new\n"));
+    CHECK(exists(own));
+}
+
+// A spreadsheet holds the file it shows and lets nobody replace it: a moment is waited out, a
+// longer hold is reported and leaves the old file.
+TEST_CASE(anOldFileHeldByAnotherProgramIsReportedInUseAndKept)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("10.TXT");
+    writeFile(path, "old\n");
+    {
+        const HeldFile spreadsheet(path);
+        CHECK(spreadsheet.held());
+        Failure why = Failure::None;
+        CHECK(!replace(path, "new\n", &why));
+        CHECK_EQ(why, Failure::InUse);
+        CHECK_EQ(readFile(path), std::string("old\n"));
     }
-    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
     CHECK(temporaryFiles(dir.path()).empty());
-    std::vector<std::string> names = listFolder(dir.path());
-    std::sort(names.begin(), names.end());
-    CHECK_EQ(names, (std::vector<std::string>{"big.jdx", "big.txt"}));
+
+    auto spreadsheet = std::make_unique<HeldFile>(path);
+    std::thread closer([&spreadsheet] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        spreadsheet.reset();
+    });
+    CHECK(replace(path, "new\n"));
+    closer.join();
+    CHECK_EQ(readFile(path), std::string("new\n"));
+    CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"10.TXT"});
+}
+#endif
+
+TEST_CASE(aConverterKilledWhileWritingLeavesTheOldTextAndNothingAfterTheNextConversion)
+{
+    ScratchDir dir;
+    const std::string jdx = dir.file("big.jdx"), txt = dir.file("big.txt"), ref = dir.file("ref.txt");
+    writeFile(jdx, spectrumOf(400000));
+    CHECK_EQ(AsciiExport(jdx.c_str(), ref.c_str(), ";"), 0);
+    const std::string text = readFile(ref);
+    [[maybe_unused]] int caughtWriting = 0;
+    for (int round = 0; round < 4; ++round) {
+        writeFile(txt, "an older text\n");
+        // What earlier rounds left, until a converter of another process sweeps it.
+        const std::vector<std::string> left = temporaryFiles(dir.path());
+        const auto writing = [&] {
+            for (const std::string& name : temporaryFiles(dir.path()))
+                if (std::find(left.begin(), left.end(), name) == left.end())
+                    return true;
+            return false;
+        };
+        Child converter(JDX2TXT_PATH, {jdx, txt});
+        CHECK(converter.started());
+        // Killed as soon as its temporary file shows, where the system names it while it is written.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (converter.running() && !writing() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        converter.kill();
+        caughtWriting += writing();
+        const std::string now = readFile(txt);
+        CHECK(now == "an older text\n" || now == text);
+    }
+#ifdef _WIN32
+    CHECK(caughtWriting > 0); // otherwise none was killed in the middle of its write
+#endif
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    CHECK(readFile(txt) == text);
+    CHECK_EQ(sortedFolder(dir.path()), (std::vector<std::string>{"big.jdx", "big.txt", "ref.txt"}));
 }
 
 TEST_CASE(temporaryNames)
 {
     CHECK(platform::isTemporaryName(".0.TXT.tmp123-0-0"));
     CHECK(platform::isTemporaryName(".tableau_valeurs.CSV.tmp1-22-333"));
+    CHECK(platform::isTemporaryName(".Łódź.txt.tmp4-5-6"));
     CHECK(!platform::isTemporaryName(".0.TXT.tmp123-0"));
     CHECK(!platform::isTemporaryName("0.TXT.tmp123-0-0"));
     CHECK(!platform::isTemporaryName(".tmp1-2-3"));

@@ -2,10 +2,13 @@
 // its French messages and its Y-check warnings.
 
 #include "check.h"
+#include "osutil.h"
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
-#include <sys/wait.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace testutil;
 
@@ -18,23 +21,10 @@ struct Run {
     std::string err;
 };
 
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 Run jdx2txt(const ScratchDir& dir, const std::vector<std::string>& args)
 {
-    std::string cmd = quoted(JDX2TXT_PATH);
-    for (const std::string& a : args)
-        cmd += " " + quoted(a);
-    cmd += " >" + quoted(dir.file("stdout")) + " 2>" + quoted(dir.file("stderr"));
-    const int raw = std::system(cmd.c_str());
     Run r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = runProgram(JDX2TXT_PATH, args, dir.file("stdout"), dir.file("stderr"));
     r.out = readFile(dir.file("stdout"));
     r.err = readFile(dir.file("stderr"));
     return r;
@@ -85,14 +75,16 @@ TEST_CASE(realWorldFilesConvertExactly)
 TEST_CASE(aDifDupInstrumentSpectrumBecomesTheTextFile)
 {
     ScratchDir dir;
-    std::vector<long> y(1976);
+    std::vector<std::int64_t> y(1976);
     for (std::size_t i = 0; i < y.size(); ++i)
-        y[i] = 1500 + static_cast<long>((i / 7) % 50) * (i % 400 < 200 ? 3 : -2);
+        y[i] = 1500 + static_cast<std::int64_t>((i / 7) % 50) * (i % 400 < 200 ? 3 : -2);
     writeFile(dir.file("20.JDX"), encodeJcamp(y, 4400, 450, 0.0001, JdxForm::DifDup, "20 %"));
     std::string expected;
     for (std::size_t i = 0; i < y.size(); ++i)
         expected += std::to_string(4400 - 2 * static_cast<int>(i)) + ";" + g(y[i] * 0.0001) + "\n";
 
+    // Over an older text file of another spectrum.
+    writeFile(dir.file("20.TXT"), "4400;9\n4398;9\n");
     Run r = jdx2txt(dir, {dir.file("20.JDX"), dir.file("20.TXT")});
     CHECK_EQ(r.status, 0);
     CHECK_EQ(r.out + r.err, std::string());
@@ -128,7 +120,7 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
         std::string named;
         std::string cause;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{dir.file("absent.jdx"), dir.file("old.txt")}, 2, "absent.jdx", "impossible d'ouvrir"},
         {{fixture("not_jcamp.jdx"), dir.file("old.txt")}, 4, "not_jcamp.jdx", "pas un fichier JCAMP-DX"},
         {{fixture("link_only.jdx"), dir.file("old.txt")}, 4, "link_only.jdx", "aucun bloc de données"},
@@ -140,9 +132,11 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
          3,
          dir.path(),
          "impossible d'écrire le fichier texte : c'est un dossier"},
-        {{fixture("commas.jdx"), dir.file("pipe")}, 3, "pipe", "aucun programme ne lit ce tube"},
     };
+#ifndef _WIN32
+    cases.push_back({{fixture("commas.jdx"), dir.file("pipe")}, 3, "pipe", "aucun programme ne lit ce tube"});
     ::mkfifo(dir.file("pipe").c_str(), 0644);
+#endif
     for (const Case& c : cases) {
         const Run r = jdx2txt(dir, c.args);
         CHECK_EQ(r.status, c.status);
@@ -153,11 +147,31 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
         CHECK_EQ(readFile(dir.file("old.txt")), std::string("old\n"));
     }
     // A device is written to, never replaced.
+#ifdef _WIN32
+    const Run toNull = jdx2txt(dir, {fixture("commas.jdx"), "NUL"});
+#else
     const Run toNull = jdx2txt(dir, {fixture("commas.jdx"), "/dev/null"});
+#endif
     CHECK_EQ(toNull.status, 0);
     CHECK_EQ(toNull.err, std::string());
 
     const Run usage = jdx2txt(dir, {fixture("commas.jdx")});
     CHECK_EQ(usage.status, 64);
     CHECK(usage.err.find("usage") != std::string::npos);
+}
+
+TEST_CASE(namesOutsideAsciiReachTheFilesAndTheMessages)
+{
+    ScratchDir dir;
+    writeFile(dir.file("Łódź.jdx"), spectrum("4000 1 2 3 4 5\n"));
+    writeFile(dir.file("Łódź.txt"), "older\n");
+    Run r = jdx2txt(dir, {dir.file("Łódź.jdx"), dir.file("Łódź.txt")});
+    CHECK_EQ(r.status, 0);
+    CHECK_EQ(r.out + r.err, std::string());
+    CHECK_EQ(readFile(dir.file("Łódź.txt")), std::string("4000;1\n3998;2\n3996;3\n3994;4\n3992;5\n"));
+
+    r = jdx2txt(dir, {dir.file("absent, déjà.jdx"), dir.file("Łódź.txt")});
+    CHECK_EQ(r.status, 2);
+    CHECK(r.err.find("absent, déjà.jdx : impossible d'ouvrir") != std::string::npos);
+    CHECK_EQ(readFile(dir.file("Łódź.txt")), std::string("4000;1\n3998;2\n3996;3\n3994;4\n3992;5\n"));
 }

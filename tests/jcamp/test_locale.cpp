@@ -24,11 +24,17 @@ TEST_CASE(aFrenchNumericLocaleChangesNothing)
     CHECK_EQ(AsciiExport(dir.file("fr.jdx").c_str(), dir.file("c.txt").c_str(), ";"), 0);
     CHECK_EQ(readFile(dir.file("c.txt")), expected);
 
-    const bool french = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
-    CHECK(french); // locales-all provides it; without it this test proves nothing
+    // Its name on POSIX systems (locales-all provides it) and on Windows.
+    bool french = false;
+    for (const char* name : {"fr_FR.UTF-8", "French_France.1252"})
+        french = french || std::setlocale(LC_ALL, name) != nullptr;
+    CHECK(french); // without it this test proves nothing
     if (!french)
         return;
+#ifndef _WIN32
+    // The C++ library of mingw-w64 knows no locale but the classic one.
     std::locale::global(std::locale("fr_FR.UTF-8"));
+#endif
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", 0.5);
     CHECK_EQ(std::string(buf), std::string("0,5")); // the locale really writes decimal commas

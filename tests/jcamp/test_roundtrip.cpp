@@ -17,24 +17,24 @@ constexpr JdxForm forms[] = {JdxForm::Affn, JdxForm::Sqz, JdxForm::Dif, JdxForm:
 
 // Random spectra of several shapes: smooth walks (small differences), plateaus (long repeats),
 // wild values (large differences) and values near the exact range of doubles.
-std::vector<long> randomSpectrum(std::mt19937_64& rng, std::size_t n, int shape)
+std::vector<std::int64_t> randomSpectrum(std::mt19937_64& rng, std::size_t n, int shape)
 {
-    std::vector<long> y(n);
-    long v = static_cast<long>(rng() % 20001) - 10000;
+    std::vector<std::int64_t> y(n);
+    std::int64_t v = static_cast<std::int64_t>(rng() % 20001) - 10000;
     for (std::size_t i = 0; i < n; ++i) {
         switch (shape) {
         case 0:
-            v += static_cast<long>(rng() % 41) - 20;
+            v += static_cast<std::int64_t>(rng() % 41) - 20;
             break;
         case 1:
             if (rng() % 8 == 0)
-                v += static_cast<long>(rng() % 7) - 3;
+                v += static_cast<std::int64_t>(rng() % 7) - 3;
             break;
         case 2:
-            v = static_cast<long>(rng() % 2000000001) - 1000000000;
+            v = static_cast<std::int64_t>(rng() % 2000000001) - 1000000000;
             break;
         default:
-            v = static_cast<long>(rng() % (1ull << 53)) - (1l << 52);
+            v = static_cast<std::int64_t>(rng() % (1ull << 53)) - (std::int64_t(1) << 52);
             break;
         }
         y[i] = v;
@@ -53,7 +53,7 @@ TEST_CASE(everyFormDecodesToTheSameValues)
     int round = 0;
     for (std::size_t n : sizes) {
         for (int shape = 0; shape < 4; ++shape, ++round) {
-            const std::vector<long> y = randomSpectrum(rng, n, shape);
+            const std::vector<std::int64_t> y = randomSpectrum(rng, n, shape);
             const double factor = factors[round % 4];
             const int valuesPerLine = perLine[(round / 4) % 4];
             for (JdxForm form : forms) {
@@ -86,7 +86,7 @@ TEST_CASE(everyFormGivesTheSameTextFile)
     ScratchDir dir;
     std::mt19937_64 rng(99);
     for (int shape = 0; shape < 4; ++shape) {
-        const std::vector<long> y = randomSpectrum(rng, 1976, shape);
+        const std::vector<std::int64_t> y = randomSpectrum(rng, 1976, shape);
         std::string first;
         for (JdxForm form : forms) {
             writeFile(dir.file("s.jdx"), encodeJcamp(y, 4400, 450, 0.001, form, "s"));

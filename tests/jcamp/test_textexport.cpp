@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <random>
-#include <sys/stat.h>
 #include <thread>
 
 using namespace testutil;
@@ -40,7 +40,8 @@ std::vector<std::string> splitLines(const std::string& text)
 std::pair<int, std::string> convert(const ScratchDir& dir, const std::string& jdx, const char* sep = ";")
 {
     writeFile(dir.file("in.jdx"), jdx);
-    ::remove(dir.file("out.txt").c_str());
+    std::error_code ec;
+    std::filesystem::remove(fsPath(dir.file("out.txt")), ec);
     const int st = AsciiExport(dir.file("in.jdx").c_str(), dir.file("out.txt").c_str(), sep);
     return {st, readFile(dir.file("out.txt"))};
 }
@@ -50,10 +51,10 @@ std::pair<int, std::string> convert(const ScratchDir& dir, const std::string& jd
 TEST_CASE(anInstrumentSpectrumGivesOneLinePerPointFromHighToLow)
 {
     ScratchDir dir;
-    std::vector<long> y(1976);
+    std::vector<std::int64_t> y(1976);
     std::mt19937 rng(7);
     for (std::size_t i = 0; i < y.size(); ++i)
-        y[i] = 20000 + static_cast<long>(rng() % 200) - 100 + (i % 300 < 20 ? 9000 : 0);
+        y[i] = 20000 + static_cast<std::int64_t>(rng() % 200) - 100 + (i % 300 < 20 ? 9000 : 0);
     const auto [st, text] = convert(dir, encodeJcamp(y, 4400, 450, 0.0001, JdxForm::DifDup, "10 %"));
     CHECK_EQ(st, 0);
     const std::vector<std::string> lines = splitLines(text);
@@ -238,7 +239,7 @@ TEST_CASE(statusCodesLeaveTheOldTextFileAlone)
 
     // Output that cannot be written: a missing folder, or a folder in the file's place.
     CHECK_EQ(run(good, dir.file("no/such/folder.txt")), 3);
-    ::mkdir(dir.file("taken.txt").c_str(), 0755);
+    std::filesystem::create_directory(fsPath(dir.file("taken.txt")));
     writeFile(dir.file("taken.txt/inside"), "kept");
     CHECK_EQ(run(good, dir.file("taken.txt")), 3);
     CHECK_EQ(readFile(dir.file("taken.txt/inside")), std::string("kept"));
@@ -251,38 +252,23 @@ TEST_CASE(statusCodesLeaveTheOldTextFileAlone)
     CHECK_EQ(names, (std::vector<std::string>{"bad.jdx", "good.jdx", "old.txt", "taken.txt"}));
 }
 
-TEST_CASE(theReplacementKeepsTheOldFilesPermissions)
-{
-    ScratchDir dir;
-    writeFile(dir.file("in.jdx"), spectrum("4000 1 2 3 4 5\n"));
-    writeFile(dir.file("out.txt"), "old");
-    ::chmod(dir.file("out.txt").c_str(), 0640);
-    CHECK_EQ(AsciiExport(dir.file("in.jdx").c_str(), dir.file("out.txt").c_str(), ";"), 0);
-    struct stat st;
-    CHECK(::stat(dir.file("out.txt").c_str(), &st) == 0);
-    CHECK_EQ(st.st_mode & 07777, 0640u);
-}
-
 namespace
 {
 
-struct FileIdentity {
-    ino_t inode;
-    std::int64_t mtimeSeconds;
-};
-
-FileIdentity identityOf(const std::string& path)
+// Dates a file back by a year, so that a rewrite shows in its date; the date it then has.
+std::filesystem::file_time_type backdate(const std::string& path)
 {
-    struct stat st = {};
-    ::lstat(path.c_str(), &st);
-    return {st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec)};
+    std::error_code ec;
+    const std::filesystem::path p = fsPath(path);
+    std::filesystem::last_write_time(
+        p, std::filesystem::last_write_time(p, ec) - std::chrono::hours(24 * 365), ec);
+    return std::filesystem::last_write_time(p, ec);
 }
 
-// Dates a file back to 2001, so that a rewrite shows in its date as well as in its inode.
-void backdate(const std::string& path)
+std::filesystem::file_time_type dateOf(const std::string& path)
 {
-    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    std::error_code ec;
+    return std::filesystem::last_write_time(fsPath(path), ec);
 }
 
 } // namespace
@@ -291,21 +277,17 @@ TEST_CASE(aTextFileThatAlreadyHoldsTheTextIsNotRewritten)
 {
     ScratchDir dir;
     // Large enough for the text to be compared in several pieces.
-    std::vector<long> y(60000);
+    std::vector<std::int64_t> y(60000);
     for (std::size_t i = 0; i < y.size(); ++i)
-        y[i] = static_cast<long>((i * 7919) % 20000);
+        y[i] = static_cast<std::int64_t>((i * 7919) % 20000);
     const std::string jdx = dir.file("in.jdx"), txt = dir.file("out.txt");
     writeFile(jdx, encodeJcamp(y, 60000, 1, 0.0001, JdxForm::DifDup, "big"));
     CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
     const std::string text = readFile(txt);
     CHECK(text.size() > 8 * 65536); // many pieces
-    ::chmod(txt.c_str(), 0640);
-    backdate(txt);
-    const FileIdentity before = identityOf(txt);
+    const auto before = backdate(txt);
     CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
-    const FileIdentity after = identityOf(txt);
-    CHECK_EQ(after.inode, before.inode);
-    CHECK_EQ(after.mtimeSeconds, std::int64_t(1000000000));
+    CHECK(dateOf(txt) == before);
     CHECK_EQ(readFile(txt), text);
     CHECK_EQ(listFolder(dir.path()).size(), std::size_t(2));
 }
@@ -313,9 +295,9 @@ TEST_CASE(aTextFileThatAlreadyHoldsTheTextIsNotRewritten)
 TEST_CASE(aTextFileThatDiffersAnywhereIsReplacedWhole)
 {
     ScratchDir dir;
-    std::vector<long> y(60000);
+    std::vector<std::int64_t> y(60000);
     for (std::size_t i = 0; i < y.size(); ++i)
-        y[i] = static_cast<long>((i * 104729) % 30000) - 5000;
+        y[i] = static_cast<std::int64_t>((i * 104729) % 30000) - 5000;
     const std::string jdx = dir.file("in.jdx"), txt = dir.file("out.txt"), ref = dir.file("ref.txt");
     writeFile(jdx, encodeJcamp(y, 60000, 1, 0.0001, JdxForm::DifDup, "big"));
     CHECK_EQ(AsciiExport(jdx.c_str(), ref.c_str(), ";"), 0);
@@ -340,29 +322,12 @@ TEST_CASE(aTextFileThatDiffersAnywhereIsReplacedWhole)
     };
     for (const auto& [name, old] : olds) {
         writeFile(txt, old);
-        ::chmod(txt.c_str(), 0604);
-        backdate(txt);
-        const FileIdentity before = identityOf(txt);
+        const auto before = backdate(txt);
         CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
         if (readFile(txt) != text)
             CHECK_EQ(std::string(name), std::string("replaced with the new text"));
-        // A new file took the old one's place, with its permissions.
-        const FileIdentity after = identityOf(txt);
-        CHECK(after.inode != before.inode);
-        CHECK(after.mtimeSeconds != std::int64_t(1000000000));
-        struct stat st;
-        CHECK(::stat(txt.c_str(), &st) == 0 && (st.st_mode & 07777) == 0604);
+        CHECK(dateOf(txt) != before);
     }
-
-    // A link in the text file's place is replaced by the file, as any other change, even when it
-    // leads to the same text.
-    ::unlink(txt.c_str());
-    CHECK(::symlink(ref.c_str(), txt.c_str()) == 0);
-    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
-    struct stat st;
-    CHECK(::lstat(txt.c_str(), &st) == 0 && S_ISREG(st.st_mode));
-    CHECK_EQ(readFile(txt), text);
-    CHECK_EQ(readFile(ref), text);
     std::vector<std::string> names = listFolder(dir.path());
     std::sort(names.begin(), names.end());
     CHECK_EQ(names, (std::vector<std::string>{"in.jdx", "out.txt", "ref.txt"}));
@@ -374,9 +339,9 @@ TEST_CASE(conversionsRunOnSeveralThreadsAtOnce)
     constexpr int threads = 6;
     std::vector<std::string> expected(threads);
     for (int t = 0; t < threads; ++t) {
-        std::vector<long> y(500 + 37 * t);
+        std::vector<std::int64_t> y(500 + 37 * t);
         for (std::size_t i = 0; i < y.size(); ++i)
-            y[i] = static_cast<long>((i * (t + 3)) % 97) - 40;
+            y[i] = static_cast<std::int64_t>((i * (t + 3)) % 97) - 40;
         const JdxForm form = static_cast<JdxForm>(t % 4);
         writeFile(dir.file("s" + std::to_string(t) + ".jdx"), encodeJcamp(y, 1000 + t, 10, 0.01, form, "t"));
         const std::string out = dir.file("ref" + std::to_string(t) + ".txt");

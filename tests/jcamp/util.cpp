@@ -1,40 +1,49 @@
 #include "util.h"
 
-#include <dirent.h>
-#include <ftw.h>
+#include <chrono>
+#include <random>
 
 namespace testutil
 {
 
+namespace fs = std::filesystem;
+
 std::vector<std::string> listFolder(const std::string& dir)
 {
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(d);
-    }
+    std::error_code ec;
+    for (fs::directory_iterator it(fsPath(dir), ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().u8string());
     return names;
 }
 
 ScratchDir::ScratchDir()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/jcamp-test-XXXXXX";
-    if (::mkdtemp(pattern.data()))
-        dir = pattern;
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec)
+        return;
+    // A random name, tried again in the unlikely case another test run holds it already.
+    std::mt19937_64 rng(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+        const fs::path candidate = base / ("jcamp-test-" + std::to_string(rng()));
+        if (fs::create_directory(candidate, ec))
+            dir = candidate.u8string();
+    }
 }
 
 ScratchDir::~ScratchDir()
 {
-    if (dir.empty())
-        return;
-    ::nftw(
-        dir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
-        16, FTW_DEPTH | FTW_PHYS);
+    std::error_code ec;
+    if (!dir.empty())
+        fs::remove_all(fsPath(dir), ec);
+}
+
+std::string ScratchDir::file(const std::string& name) const
+{
+    return (fsPath(dir) / fsPath(name)).u8string();
 }
 
 } // namespace testutil

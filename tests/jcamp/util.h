@@ -1,18 +1,17 @@
 #pragma once
 
 // Helpers shared by the reader's tests: whole-text decoding, files in a scratch folder, and the
-// C library's "%g" as the reference for the text format.
+// C library's "%g" as the reference for the text format. Paths are UTF-8, as the reader takes them.
 
 #include "jcamp/jcamp.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace testutil
@@ -44,22 +43,29 @@ inline std::vector<double> ordinatesOf(const std::string& text)
     return f.headers[0].ordinates;
 }
 
+// A UTF-8 path as the file system library takes it (Windows would read a plain string in its ANSI
+// code page).
+inline std::filesystem::path fsPath(const std::string& utf8)
+{
+    return std::filesystem::u8path(utf8);
+}
+
 inline std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void writeFile(const std::string& path, const std::string& content)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
     out << content;
 }
 
 inline bool exists(const std::string& path)
 {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(fsPath(path), ec);
 }
 
 // The names in a folder, "." and ".." left out.
@@ -74,7 +80,7 @@ class ScratchDir
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::string& path() const { return dir; }
-    std::string file(const std::string& name) const { return dir + "/" + name; }
+    std::string file(const std::string& name) const;
 
   private:
     std::string dir;

@@ -14,14 +14,14 @@ void appendNumber(std::string& out, double v)
     out.append(buf, res.ptr);
 }
 
-unsigned long magnitude(long v)
+std::uint64_t magnitude(std::int64_t v)
 {
-    return v < 0 ? 0UL - static_cast<unsigned long>(v) : v;
+    return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 
 // Appends the decimal digits of m (m > 0), with the first one replaced by the letter that
 // encodes it: first1 stands for 1, first1 + 8 for 9.
-void appendLettered(std::string& out, unsigned long m, char first1)
+void appendLettered(std::string& out, std::uint64_t m, char first1)
 {
     char digits[32] = {};
     auto res = std::to_chars(digits, digits + sizeof digits, m);
@@ -29,7 +29,7 @@ void appendLettered(std::string& out, unsigned long m, char first1)
     out.append(digits + 1, res.ptr);
 }
 
-void appendSqz(std::string& out, long v)
+void appendSqz(std::string& out, std::int64_t v)
 {
     if (v == 0)
         out.push_back('@');
@@ -37,7 +37,7 @@ void appendSqz(std::string& out, long v)
         appendLettered(out, magnitude(v), v > 0 ? 'A' : 'a');
 }
 
-void appendDif(std::string& out, long d)
+void appendDif(std::string& out, std::int64_t d)
 {
     if (d == 0)
         out.push_back('%');
@@ -46,7 +46,7 @@ void appendDif(std::string& out, long d)
 }
 
 // A repeat count r >= 2: the token before it stands r times in all.
-void appendDup(std::string& out, unsigned long r)
+void appendDup(std::string& out, std::uint64_t r)
 {
     char digits[32] = {};
     auto res = std::to_chars(digits, digits + sizeof digits, r);
@@ -61,8 +61,8 @@ double abscissa(std::size_t i, std::size_t n, double firstX, double lastX)
     return firstX + static_cast<double>(i) * (lastX - firstX) / static_cast<double>(n - 1);
 }
 
-void appendPlainLines(std::string& out, const std::vector<long>& y, double firstX, double lastX, JdxForm form,
-                      std::size_t perLine)
+void appendPlainLines(std::string& out, const std::vector<std::int64_t>& y, double firstX, double lastX,
+                      JdxForm form, std::size_t perLine)
 {
     const std::size_t n = y.size();
     for (std::size_t s = 0; s < n; s += perLine) {
@@ -85,8 +85,8 @@ void appendPlainLines(std::string& out, const std::vector<long>& y, double first
 // Difference lines: each line starts with the absolute value of its first point and ends
 // with the difference to the first point of the next line (the Y-check, repeated there);
 // the last line holds only the final point.
-void appendDifLines(std::string& out, const std::vector<long>& y, double firstX, double lastX, bool dup,
-                    std::size_t perLine)
+void appendDifLines(std::string& out, const std::vector<std::int64_t>& y, double firstX, double lastX,
+                    bool dup, std::size_t perLine)
 {
     const std::size_t n = y.size();
     if (n == 0)
@@ -98,7 +98,7 @@ void appendDifLines(std::string& out, const std::vector<long>& y, double firstX,
         appendSqz(out, y[s]);
         std::size_t i = s + 1;
         while (i <= e) {
-            const long d = y[i] - y[i - 1];
+            const std::int64_t d = y[i] - y[i - 1];
             std::size_t run = 1;
             if (dup)
                 while (i + run <= e && y[i + run] - y[i + run - 1] == d)
@@ -118,8 +118,8 @@ void appendDifLines(std::string& out, const std::vector<long>& y, double firstX,
 
 } // namespace
 
-std::string encodeJcamp(const std::vector<long>& y, double firstX, double lastX, double yFactor, JdxForm form,
-                        const std::string& title, int valuesPerLine)
+std::string encodeJcamp(const std::vector<std::int64_t>& y, double firstX, double lastX, double yFactor,
+                        JdxForm form, const std::string& title, int valuesPerLine)
 {
     const std::size_t perLine = valuesPerLine < 1 ? 1 : static_cast<std::size_t>(valuesPerLine);
     std::string out;

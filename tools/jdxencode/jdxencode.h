@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,6 @@ enum class JdxForm { Affn, Sqz, Dif, DifDup };
 // A complete single-block JCAMP-DX text (TITLE, JCAMPDX=4.24, DATATYPE=INFRARED SPECTRUM, XUNITS=1/CM,
 // YUNITS=ABSORBANCE, FIRSTX, LASTX, XFACTOR=1, YFACTOR, NPOINTS, FIRSTY, XYDATA=(X++(Y..Y)), data lines,
 // END=) for the integer ordinates y (value i = y[i] * yFactor), abscissae evenly spaced from firstX to lastX.
-// The ordinates and their successive differences must fit in a long; valuesPerLine below 1 counts as 1.
-std::string encodeJcamp(const std::vector<long>& y, double firstX, double lastX, double yFactor, JdxForm form,
-                        const std::string& title, int valuesPerLine = 10);
+// The ordinates and their successive differences must fit in 64 bits; valuesPerLine below 1 counts as 1.
+std::string encodeJcamp(const std::vector<std::int64_t>& y, double firstX, double lastX, double yFactor,
+                        JdxForm form, const std::string& title, int valuesPerLine = 10);

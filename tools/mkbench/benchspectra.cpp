@@ -215,12 +215,12 @@ std::vector<BenchSpectrum> benchSpectra()
     return spectra;
 }
 
-std::vector<long> ordinateIntegers(const std::vector<double>& absorbance)
+std::vector<std::int64_t> ordinateIntegers(const std::vector<double>& absorbance)
 {
-    std::vector<long> y;
+    std::vector<std::int64_t> y;
     y.reserve(absorbance.size());
     for (double a : absorbance)
-        y.push_back(std::lround(a / OrdinateFactor));
+        y.push_back(std::llround(a / OrdinateFactor));
     return y;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,6 @@ struct BenchSpectrum {
 std::vector<BenchSpectrum> benchSpectra();
 
 // The ordinates as the integers of the files (absorbance / OrdinateFactor, rounded).
-std::vector<long> ordinateIntegers(const std::vector<double>& absorbance);
+std::vector<std::int64_t> ordinateIntegers(const std::vector<double>& absorbance);
 
 } // namespace bench

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        std::fprintf(stderr, "mkbench: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "mkbench: cannot create %s: %s\n", dir.u8string().c_str(), ec.message().c_str());
         return 1;
     }
     for (const bench::BenchSpectrum& s : bench::benchSpectra()) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         out << text;
         out.close();
         if (!out) {
-            std::fprintf(stderr, "mkbench: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "mkbench: cannot write %s\n", path.u8string().c_str());
             return 1;
         }
     }

@@ -1,0 +1,281 @@
+// Replacing files on POSIX systems: what a writer does with links, devices and pipes at its path,
+// permissions, a read-only folder, a full disk, and writers killed in the middle of a conversion.
+
+#include "check.h"
+#include "jcamp/asciiexport.h"
+#include "jcamp/platform.h"
+#include "smalldisk.h"
+#include "tools/jdxencode/jdxencode.h"
+#include "util.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testutil;
+using platform::Failure;
+using platform::FileWriter;
+
+namespace
+{
+
+bool replace(const std::string& path, const std::string& content, Failure* why = nullptr,
+             FileWriter::Devices devices = FileWriter::Devices::Refuse)
+{
+    return platform::replaceFile(path, content.data(), content.size(), why, devices);
+}
+
+std::vector<std::string> temporaryFiles(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : listFolder(dir))
+        if (platform::isTemporaryName(name))
+            names.push_back(name);
+    return names;
+}
+
+mode_t typeOf(const std::string& path)
+{
+    struct stat st = {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & S_IFMT;
+}
+
+std::string file(const SmallDisk& disk, const std::string& name)
+{
+    return disk.path() + "/" + name;
+}
+
+std::string spectrumOf(std::size_t points)
+{
+    std::vector<std::int64_t> y(points);
+    for (std::size_t i = 0; i < points; ++i)
+        y[i] = static_cast<std::int64_t>((i * 7919) % 20000);
+    return encodeJcamp(y, 4400, 450, 0.0001, JdxForm::DifDup, "spectre");
+}
+
+} // namespace
+
+TEST_CASE(aRegularFileIsReplacedWholeAndKeepsItsPermissions)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("out.txt");
+    CHECK(replace(path, "first\n"));
+    CHECK_EQ(readFile(path), std::string("first\n"));
+    ::chmod(path.c_str(), 0604);
+    CHECK(replace(path, "second\n"));
+    CHECK_EQ(readFile(path), std::string("second\n"));
+    struct stat st;
+    CHECK(::stat(path.c_str(), &st) == 0);
+    CHECK_EQ(st.st_mode & 07777, 0604u);
+    CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST_CASE(aLinkIsReplacedNeverWrittenThrough)
+{
+    for (const FileWriter::Devices devices :
+         {FileWriter::Devices::Refuse, FileWriter::Devices::WriteInPlace}) {
+        ScratchDir dir;
+        writeFile(dir.file("outside.txt"), "outside\n");
+        ::symlink(dir.file("outside.txt").c_str(), dir.file("link.txt").c_str());
+        ::symlink(dir.file("nowhere").c_str(), dir.file("dangling.txt").c_str());
+        CHECK(replace(dir.file("link.txt"), "new\n", nullptr, devices));
+        CHECK(replace(dir.file("dangling.txt"), "new\n", nullptr, devices));
+        CHECK_EQ(readFile(dir.file("outside.txt")), std::string("outside\n"));
+        CHECK_EQ(typeOf(dir.file("link.txt")), static_cast<mode_t>(S_IFREG));
+        CHECK_EQ(readFile(dir.file("link.txt")), std::string("new\n"));
+        CHECK_EQ(readFile(dir.file("dangling.txt")), std::string("new\n"));
+        CHECK(!exists(dir.file("nowhere")));
+    }
+}
+
+TEST_CASE(aPipeIsWrittenInPlaceOnlyWhileSomebodyReadsIt)
+{
+    ScratchDir dir;
+    const std::string fifo = dir.file("pipe.txt");
+    CHECK(::mkfifo(fifo.c_str(), 0644) == 0);
+
+    // Nobody reads it: refused at once instead of waiting forever.
+    Failure why = Failure::None;
+    CHECK(!replace(fifo, "x", &why, FileWriter::Devices::WriteInPlace));
+    CHECK_EQ(why, Failure::NoReader);
+    CHECK(!replace(fifo, "x", &why, FileWriter::Devices::Refuse));
+    CHECK_EQ(why, Failure::NotAFile);
+
+    // With a reader the text goes down the pipe, and the pipe stays a pipe.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    CHECK(reader >= 0);
+    CHECK(replace(fifo, "through the pipe\n", nullptr, FileWriter::Devices::WriteInPlace));
+    char buffer[64] = {};
+    CHECK_EQ(::read(reader, buffer, sizeof buffer), static_cast<ssize_t>(17));
+    CHECK_EQ(std::string(buffer), std::string("through the pipe\n"));
+    ::close(reader);
+    CHECK_EQ(typeOf(fifo), static_cast<mode_t>(S_IFIFO));
+    CHECK(temporaryFiles(dir.path()).empty());
+}
+
+TEST_CASE(aDeviceIsWrittenInPlaceNeverReplaced)
+{
+    // A copy of the null device where we may make one, the system's own otherwise.
+    ScratchDir dir;
+    std::string device = dir.file("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        device = "/dev/null";
+    CHECK(replace(device, "gone\n", nullptr, FileWriter::Devices::WriteInPlace));
+    CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
+    Failure why = Failure::None;
+    CHECK(!replace(device, "gone\n", &why, FileWriter::Devices::Refuse));
+    CHECK_EQ(why, Failure::NotAFile);
+    CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
+    // A link to the device, as /dev/stdout is: written through in place, replaced otherwise.
+    ::symlink(device.c_str(), dir.file("out").c_str());
+    CHECK(replace(dir.file("out"), "gone\n", nullptr, FileWriter::Devices::WriteInPlace));
+    CHECK_EQ(typeOf(dir.file("out")), static_cast<mode_t>(S_IFLNK));
+    CHECK(replace(dir.file("out"), "kept\n", nullptr, FileWriter::Devices::Refuse));
+    CHECK_EQ(typeOf(dir.file("out")), static_cast<mode_t>(S_IFREG));
+    CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
+}
+
+TEST_CASE(aFailureToCreateTheTemporaryFileSaysWhy)
+{
+    ScratchDir dir;
+    writeFile(dir.file("old.txt"), "old\n");
+    ::chmod(dir.path().c_str(), 0555);
+    Failure why = Failure::None;
+    // Root writes into a read-only folder all the same: then there is nothing to see here.
+    if (!replace(dir.file("old.txt"), "new\n", &why)) {
+        CHECK_EQ(why, Failure::AccessDenied);
+        CHECK_EQ(readFile(dir.file("old.txt")), std::string("old\n"));
+    }
+    ::chmod(dir.path().c_str(), 0755);
+}
+
+TEST_CASE(aFullDiskLeavesTheOldFileWhole)
+{
+    ScratchDir dir;
+    SmallDisk disk(dir.file("disk"), "256k");
+    if (!disk.valid()) {
+        std::printf("aFullDiskLeavesTheOldFileWhole: skipped, mounting a small disk needs root\n");
+        return;
+    }
+    const std::string path = file(disk, "20.TXT");
+    CHECK(replace(path, "the good spectrum\n"));
+    disk.fill();
+    // Small enough for a write buffer: the failure shows only when the content goes to disk.
+    for (const std::size_t size : {std::size_t(100), std::size_t(300000)}) {
+        Failure why = Failure::None;
+        CHECK(!replace(path, std::string(size, 'y'), &why));
+        CHECK_EQ(why, Failure::DiskFull);
+        CHECK_EQ(readFile(path), std::string("the good spectrum\n"));
+    }
+    CHECK(temporaryFiles(disk.path()).empty());
+
+    // The whole conversion: status 3, the reason, and the old text file as it was.
+    disk.empty();
+    const std::string jdx = file(disk, "20.JDX");
+    writeFile(jdx, spectrumOf(20000));
+    disk.fill();
+    JcampConversionDetails details;
+    CHECK_EQ(convertJcamp(jdx, path, ";", &details), JCAMP_CANNOT_OPEN_OUTPUT);
+    CHECK_EQ(details.outputFailure, Failure::DiskFull);
+    CHECK_EQ(readFile(path), std::string("the good spectrum\n"));
+    CHECK(temporaryFiles(disk.path()).empty());
+}
+
+TEST_CASE(killedConversionsLeaveNothingAfterTheNextOne)
+{
+    ScratchDir dir;
+    const std::string jdx = dir.file("big.jdx"), txt = dir.file("big.txt");
+    writeFile(jdx, spectrumOf(400000));
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;)
+                (void)AsciiExport(jdx.c_str(), txt.c_str(), ";");
+        }
+        // Killed at different moments of its conversions.
+        ::usleep(static_cast<useconds_t>(20000 + 37000 * round));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    CHECK(temporaryFiles(dir.path()).empty());
+    std::vector<std::string> names = listFolder(dir.path());
+    std::sort(names.begin(), names.end());
+    CHECK_EQ(names, (std::vector<std::string>{"big.jdx", "big.txt"}));
+}
+
+namespace
+{
+
+// Dates a file back to 2001, so that a rewrite shows in its date as well as in its inode.
+void backdate(const std::string& path)
+{
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+struct FileIdentity {
+    ino_t inode;
+    std::int64_t mtimeSeconds;
+    mode_t permissions;
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat st = {};
+    ::lstat(path.c_str(), &st);
+    return {st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mode & 07777};
+}
+
+} // namespace
+
+TEST_CASE(aTextFileIsKeptWhenItHoldsTheTextAndIsANewFileWithItsPermissionsOtherwise)
+{
+    ScratchDir dir;
+    const std::string jdx = dir.file("in.jdx"), txt = dir.file("out.txt"), ref = dir.file("ref.txt");
+    writeFile(jdx, spectrumOf(60000));
+    CHECK_EQ(AsciiExport(jdx.c_str(), ref.c_str(), ";"), 0);
+    const std::string text = readFile(ref);
+
+    // The same text: the very file stays, date and permissions included.
+    writeFile(txt, text);
+    ::chmod(txt.c_str(), 0640);
+    backdate(txt);
+    FileIdentity before = identityOf(txt);
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    FileIdentity after = identityOf(txt);
+    CHECK_EQ(after.inode, before.inode);
+    CHECK_EQ(after.mtimeSeconds, std::int64_t(1000000000));
+    CHECK_EQ(after.permissions, static_cast<mode_t>(0640));
+
+    // Another text: a new file takes the old one's place, with its permissions.
+    writeFile(txt, text.substr(0, text.size() / 2));
+    ::chmod(txt.c_str(), 0604);
+    backdate(txt);
+    before = identityOf(txt);
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    after = identityOf(txt);
+    CHECK(after.inode != before.inode);
+    CHECK(after.mtimeSeconds != std::int64_t(1000000000));
+    CHECK_EQ(after.permissions, static_cast<mode_t>(0604));
+    CHECK_EQ(readFile(txt), text);
+
+    // A link in the text file's place is replaced by the file, as any other change, even when it
+    // leads to the same text.
+    ::unlink(txt.c_str());
+    CHECK(::symlink(ref.c_str(), txt.c_str()) == 0);
+    CHECK_EQ(AsciiExport(jdx.c_str(), txt.c_str(), ";"), 0);
+    CHECK_EQ(typeOf(txt), static_cast<mode_t>(S_IFREG));
+    CHECK_EQ(readFile(txt), text);
+    CHECK_EQ(readFile(ref), text);
+    std::vector<std::string> names = listFolder(dir.path());
+    std::sort(names.begin(), names.end());
+    CHECK_EQ(names, (std::vector<std::string>{"in.jdx", "out.txt", "ref.txt"}));
+}
