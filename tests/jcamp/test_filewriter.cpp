@@ -129,14 +129,11 @@ TEST_CASE(aFlushedWriteReplacesTheOldFileOnlyAtCommit)
     CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"10.JDX"});
 }
 
-TEST_CASE(aMoveNeverReplacesAndMovesALinkAsALink)
+TEST_CASE(aMoveNeverReplacesAndNeverCopies)
 {
     ScratchDir dir;
     writeFile(dir.file("a.JDX"), "a\n");
     writeFile(dir.file("taken.JDX"), "taken\n");
-    writeFile(dir.file("outside.JDX"), "outside\n");
-    ::symlink(dir.file("outside.JDX").c_str(), dir.file("link.JDX").c_str());
-    ::symlink(dir.file("nowhere").c_str(), dir.file("dangling.JDX").c_str());
 
     CHECK(platform::moveWithoutReplacing(dir.file("a.JDX"), dir.file("b.JDX")));
     CHECK(!exists(dir.file("a.JDX")));
@@ -148,15 +145,6 @@ TEST_CASE(aMoveNeverReplacesAndMovesALinkAsALink)
     CHECK_EQ(readFile(dir.file("b.JDX")), std::string("a\n"));
     CHECK_EQ(readFile(dir.file("taken.JDX")), std::string("taken\n"));
 
-    for (const char* link : {"link.JDX", "dangling.JDX"}) {
-        const std::string moved = dir.file(std::string("moved-") + link);
-        CHECK(platform::moveWithoutReplacing(dir.file(link), moved));
-        CHECK_EQ(typeOf(moved), static_cast<mode_t>(S_IFLNK));
-        CHECK_EQ(typeOf(dir.file(link)), static_cast<mode_t>(0));
-    }
-    CHECK_EQ(readFile(dir.file("moved-link.JDX")), std::string("outside\n"));
-    CHECK_EQ(readFile(dir.file("outside.JDX")), std::string("outside\n"));
-
     CHECK(!platform::moveWithoutReplacing(dir.file("a.JDX"), dir.file("c.JDX"), &why));
     CHECK_EQ(why, Failure::NotFound);
     CHECK(!platform::moveWithoutReplacing(dir.file("b.JDX"), dir.file("no/such/folder.JDX"), &why));
@@ -166,7 +154,7 @@ TEST_CASE(aMoveNeverReplacesAndMovesALinkAsALink)
     // The backup folder: made once, found again, refused where a file has its name.
     CHECK(platform::makeFolder(dir.file("kept")));
     CHECK(platform::makeFolder(dir.file("kept")));
-    CHECK_EQ(typeOf(dir.file("kept")), static_cast<mode_t>(S_IFDIR));
+    CHECK(std::filesystem::is_directory(std::filesystem::u8path(dir.file("kept"))));
     CHECK(!platform::makeFolder(dir.file("taken.JDX"), &why));
     CHECK_EQ(why, Failure::Exists);
     CHECK(!platform::makeFolder(dir.file("no/such"), &why));

@@ -95,6 +95,22 @@ TEST_CASE(aLinkIsReplacedNeverWrittenThrough)
     }
 }
 
+TEST_CASE(aMoveTakesALinkAsALink)
+{
+    ScratchDir dir;
+    writeFile(dir.file("outside.JDX"), "outside\n");
+    ::symlink(dir.file("outside.JDX").c_str(), dir.file("link.JDX").c_str());
+    ::symlink(dir.file("nowhere").c_str(), dir.file("dangling.JDX").c_str());
+    for (const char* link : {"link.JDX", "dangling.JDX"}) {
+        const std::string moved = dir.file(std::string("moved-") + link);
+        CHECK(platform::moveWithoutReplacing(dir.file(link), moved));
+        CHECK_EQ(typeOf(moved), static_cast<mode_t>(S_IFLNK));
+        CHECK_EQ(typeOf(dir.file(link)), static_cast<mode_t>(0));
+    }
+    CHECK_EQ(readFile(dir.file("moved-link.JDX")), std::string("outside\n"));
+    CHECK_EQ(readFile(dir.file("outside.JDX")), std::string("outside\n"));
+}
+
 TEST_CASE(aPipeIsWrittenInPlaceOnlyWhileSomebodyReadsIt)
 {
     ScratchDir dir;
