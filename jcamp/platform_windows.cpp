@@ -151,37 +151,6 @@ bool heldByAnotherProgram(const std::string& path)
 
 } // namespace
 
-const char* failureText(Failure failure)
-{
-    switch (failure) {
-    case Failure::None:
-        return "aucune erreur";
-    case Failure::DiskFull:
-        return "disque plein";
-    case Failure::AccessDenied:
-        return "accès refusé";
-    case Failure::ReadOnly:
-        return "disque en lecture seule";
-    case Failure::NotFound:
-        return "fichier ou dossier introuvable";
-    case Failure::IsFolder:
-        return "c'est un dossier";
-    case Failure::NotAFile:
-        return "ce n'est pas un fichier ordinaire";
-    case Failure::NoReader:
-        return "aucun programme ne lit ce tube";
-    case Failure::InUse:
-        return "fichier utilisé par un autre programme";
-    case Failure::InputOutput:
-        return "erreur de lecture ou d'écriture du disque";
-    case Failure::Exists:
-        return "un fichier de ce nom existe déjà";
-    case Failure::Other:
-        break;
-    }
-    return "erreur du système";
-}
-
 namespace
 {
 
@@ -258,24 +227,6 @@ bool isPlainRegularFile(const std::string& path)
     const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
-}
-
-bool isTemporaryName(const std::string& name)
-{
-    std::size_t end = name.size();
-    for (int run = 0; run < 3; ++run) {
-        const std::size_t digitsEnd = end;
-        while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
-            --end;
-        if (end == digitsEnd)
-            return false;
-        if (run < 2) {
-            if (end == 0 || name[end - 1] != '-')
-                return false;
-            --end;
-        }
-    }
-    return end >= 6 && name[0] == '.' && name.compare(end - 4, 4, ".tmp") == 0;
 }
 
 void sweepStaleTemporaryFiles(const std::string& path)
@@ -465,16 +416,6 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to, Failur
     if (why)
         *why = failureOf(::GetLastError());
     return false;
-}
-
-bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why,
-                 FileWriter::Devices devices)
-{
-    FileWriter writer(devices);
-    const bool ok = writer.open(path) && writer.write(data, size) && writer.commit();
-    if (!ok && why)
-        *why = writer.failure();
-    return ok;
 }
 
 } // namespace platform
