@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "ptylink.h"
 #include "textfile.h"
 #include "velmontseam.h"
 
@@ -9,9 +10,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSerialPort>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QtTest>
 
 #include <vector>
 
@@ -46,6 +49,19 @@ void pollOnce(VelMont& window)
 {
     QCoreApplication::postEvent(&window, new SerialPollEvent);
     QCoreApplication::sendPostedEvents(&window, SerialPollEvent::PollType);
+}
+
+bool deliverInOneRead(VelMont& window, PtyLink& link, const QByteArray& bytes)
+{
+    QSerialPort* port = seam(window).serialPort().load();
+    if (!port)
+        return false;
+    const qint64 before = port->bytesAvailable();
+    if (!link.send(bytes) ||
+        !QTest::qWaitFor([&] { return port->bytesAvailable() == before + bytes.size(); }))
+        return false;
+    pollOnce(window);
+    return true;
 }
 
 bool selectSaveItem(VelMont& window, const QString& name)

@@ -22,6 +22,11 @@ inline const QColor Red(255, 0, 0, 255);
 // Posts one poll event to the window and has it handled, as the poll thread's post would be.
 void pollOnce(VelMont& window);
 
+class PtyLink;
+// Sends bytes down the line and, once the port holds them all, has the window take them in one
+// read step. False when the port is not open or the bytes do not arrive.
+bool deliverInOneRead(VelMont& window, PtyLink& link, const QByteArray& bytes);
+
 // Chooses a file name in the save combo box; false when the box has no such item.
 bool selectSaveItem(VelMont& window, const QString& name);
 

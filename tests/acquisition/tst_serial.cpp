@@ -43,15 +43,7 @@ class TestSerial : public QObject
     }
 
     // Sends bytes and has the window take them in one read step.
-    void deliver(const QByteArray& bytes)
-    {
-        QSerialPort* port = seam(*window).serialPort().load();
-        QVERIFY(port);
-        const qint64 before = port->bytesAvailable();
-        QVERIFY(link->send(bytes));
-        QTRY_COMPARE(port->bytesAvailable(), before + bytes.size());
-        pollOnce(*window);
-    }
+    void deliver(const QByteArray& bytes) { QVERIFY(deliverInOneRead(*window, *link, bytes)); }
 
   private slots:
     void init()
