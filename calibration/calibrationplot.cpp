@@ -18,6 +18,9 @@
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
+namespace calibration
+{
+
 namespace
 {
 
@@ -257,3 +260,5 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
 
     replot();
 }
+
+} // namespace calibration

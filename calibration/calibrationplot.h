@@ -10,6 +10,9 @@ class QwtPlotPanner;
 class QwtPlotPicker;
 class QwtPlotTextLabel;
 
+namespace calibration
+{
+
 // The corner of area for a label of labelSize that hides no mark (the symbols' rectangles) and the
 // fewest points of the line, trying top left, bottom right, top right and bottom left in that order.
 // No alignment (0) when the label does not fit in area or hides a mark in every corner.
@@ -65,3 +68,5 @@ class Plot : public QwtPlot
     // Equation, R^2 and uncertainty of the last calibration, in the canvas's top left corner.
     QwtPlotTextLabel* statsLabel = nullptr;
 };
+
+} // namespace calibration
