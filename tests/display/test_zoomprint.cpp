@@ -372,14 +372,16 @@ void ZoomPrintTest::printDialogCancelled()
     const QStringList filesBefore = filesIn(folder->path());
 
     bool answered = false;
-    whenModal<QPrintDialog>([&answered](QPrintDialog* dialog) {
-        QAbstractButton* cancel = buttonWithRole(dialog, QDialogButtonBox::RejectRole);
-        if (cancel)
-            cancel->click();
-        else
-            dialog->reject();
-        answered = cancel != nullptr;
-    });
+    whenModal<QPrintDialog>(
+        [&answered](QPrintDialog* dialog) {
+            QAbstractButton* cancel = buttonWithRole(dialog, QDialogButtonBox::RejectRole);
+            if (cancel)
+                cancel->click();
+            else
+                dialog->reject();
+            answered = cancel != nullptr;
+        },
+        &w);
     QVERIFY(!printPlotWithDialog(&seam(w).plot(), &w));
     QVERIFY(answered);
     QVERIFY(sameRange(axes(seam(w).plot()), before));
@@ -388,10 +390,12 @@ void ZoomPrintTest::printDialogCancelled()
 
     // The same through the window's button, which opens the dialog with the window as parent.
     bool openedByButton = false;
-    whenModal<QPrintDialog>([&](QPrintDialog* dialog) {
-        openedByButton = dialog->parentWidget() == &w;
-        buttonWithRole(dialog, QDialogButtonBox::RejectRole)->click();
-    });
+    whenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            openedByButton = dialog->parentWidget() == &w;
+            buttonWithRole(dialog, QDialogButtonBox::RejectRole)->click();
+        },
+        &w);
     QTest::mouseClick(seam(w).ui().pushButton_15, Qt::LeftButton);
     QVERIFY(openedByButton);
     QCOMPARE(filesIn(folder->path()), filesBefore);
@@ -405,23 +409,25 @@ void ZoomPrintTest::printDialogAcceptedToFile()
     const QString pdf = folder->path() + QStringLiteral("/imprime.pdf");
 
     bool toFile = false;
-    whenModal<QPrintDialog>([&](QPrintDialog* dialog) {
-        // Print to a PDF file, never to a real printer the machine may have.
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (printers && fileName) {
-            for (int i = printers->count() - 1; i >= 0 && !toFile; --i) {
-                printers->setCurrentIndex(i);
-                toFile = fileName->isEnabled();
+    whenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            // Print to a PDF file, never to a real printer the machine may have.
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (printers && fileName) {
+                for (int i = printers->count() - 1; i >= 0 && !toFile; --i) {
+                    printers->setCurrentIndex(i);
+                    toFile = fileName->isEnabled();
+                }
             }
-        }
-        if (!toFile) {
-            dialog->reject();
-            return;
-        }
-        fileName->setText(pdf);
-        buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->click();
-    });
+            if (!toFile) {
+                dialog->reject();
+                return;
+            }
+            fileName->setText(pdf);
+            buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->click();
+        },
+        &w);
     const bool printed = printPlotWithDialog(&seam(w).plot(), &w);
     QVERIFY2(toFile, "the print dialog offers no printing to a PDF file");
     QVERIFY(printed);
