@@ -112,8 +112,7 @@ Plot::Plot() : QwtPlot(nullptr) {}
 
 Plot::~Plot()
 {
-    // The curves go before the arrays they draw; the label, the picker and the panner go with
-    // the plot.
+    // The curves and their arrays go here; the label, the picker and the panner go with the plot.
     clearCurves();
 }
 
