@@ -18,6 +18,9 @@
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
+namespace calibration
+{
+
 namespace
 {
 
@@ -109,8 +112,7 @@ Plot::Plot() : QwtPlot(nullptr) {}
 
 Plot::~Plot()
 {
-    // The curves go before the arrays they draw; the label, the picker and the panner go with
-    // the plot.
+    // The curves and their arrays go here; the label, the picker and the panner go with the plot.
     clearCurves();
 }
 
@@ -257,3 +259,5 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
 
     replot();
 }
+
+} // namespace calibration

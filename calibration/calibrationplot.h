@@ -10,6 +10,9 @@ class QwtPlotPanner;
 class QwtPlotPicker;
 class QwtPlotTextLabel;
 
+namespace calibration
+{
+
 // The corner of area for a label of labelSize that hides no mark (the symbols' rectangles) and the
 // fewest points of the line, trying top left, bottom right, top right and bottom left in that order.
 // No alignment (0) when the label does not fit in area or hides a mark in every corner.
@@ -26,14 +29,16 @@ class Plot : public QwtPlot
     Plot();
     ~Plot() override;
 
-    // One-time setup: painting switches, legend, shared styling, axis titles and initial scales.
+    // One-time setup: painting switches, legend, shared styling, axis titles, initial scales and
+    // the picture shortcuts.
     void setupPlot();
     // Releases the curves and their arrays, when there are any.
     void clearCurves();
     // Creates the three curves and their arrays from the counts, when there are none.
     void createCurves();
     // Shows a complete mol/L calibration: references (0, a0), (1.25, a10), (2.5, a20), the line
-    // y = slope.x + intercept and the unknown solution at (concentration, au), then redraws.
+    // y = slope.x + intercept, the unknown solution at (concentration, au) and the statistics
+    // label, then redraws.
     void setCalibration(double a0, double a10, double a20, double au, long double intercept,
                         long double slope, double concentration);
 
@@ -62,6 +67,9 @@ class Plot : public QwtPlot
     double xMax = 20.0;
     QwtPlotPicker* picker = nullptr;
     QwtPlotPanner* panner = nullptr;
-    // Equation, R^2 and uncertainty of the last calibration, in the canvas's top left corner.
+    // Equation, R^2 and uncertainty of the last calibration, in a corner of the canvas where it
+    // hides no point.
     QwtPlotTextLabel* statsLabel = nullptr;
 };
+
+} // namespace calibration

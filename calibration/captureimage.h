@@ -16,7 +16,7 @@ class CaptureImage : public QMainWindow
     explicit CaptureImage(QWidget* parent = nullptr);
     ~CaptureImage() override;
 
-    Plot& calibrationPlot() { return plot; }
+    calibration::Plot& calibrationPlot() { return plot; }
     // Intercept then slope of the last complete mol/L calibration, or null before the first one.
     const long double* fitCoefficients() const { return coefficients.get(); }
 
@@ -28,5 +28,5 @@ class CaptureImage : public QMainWindow
   private:
     Ui::CaptureImage ui;
     std::unique_ptr<long double[]> coefficients;
-    Plot plot;
+    calibration::Plot plot;
 };

@@ -32,6 +32,13 @@ inline constexpr int wavenumberOfPoint(int i)
     return 4400 - 2 * i;
 }
 
+// The point at a wavenumber of the grid; an odd wavenumber gives the point just above it
+// (truncating division).
+inline constexpr int pointOfWavenumber(int wavenumber)
+{
+    return (4400 - wavenumber) / 2;
+}
+
 struct CatalogueEntry {
     SpectrumId id;
     int storageIndex;       // index of the entry's array and curve in the plot

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardItemModel>
-#include <qwt_plot_curve.h>
 
 void VelMont::createValueTable()
 {
@@ -56,25 +55,7 @@ void VelMont::loadSpectra()
         model->setColumnsValues(columns);
     }
 
-    plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);
-    setupCursorPicker();
-    for (int k = 0; k < SpectrumCount; ++k) {
-        QwtPlotCurve* curve = plot.curves[k];
-        if (!curve)
-            continue;
-        if (shown[k]) {
-            curve->attach(&plot);
-            curve->setVisible(true);
-        } else {
-            curve->detach();
-            curve->setVisible(false);
-        }
-    }
-    plot.replot();
-    on_pushButton_18_clicked();
-    resetZoomer();
-    on_pushButton_18_clicked();
-    plot.replot();
+    showLoadedSpectra();
     for (const QString& line : gridWarningLines(set))
         appendRed(line);
     markStartup("csv");

@@ -39,7 +39,7 @@ void VelMont::updatePeakMarkers()
         }
     }
     if (peaksEnabled == 1 && shownDifferences == 1 && plot.hasData()) {
-        const std::array<PeakWindow, 8>& windows = peakWindows();
+        const std::array<PeakWindow, PeakWindowCount>& windows = peakWindows();
         for (size_t k = 0; k < windows.size(); ++k) {
             const int w = findPeak(difference, windows[k].low, windows[k].high, windows[k].threshold);
             if (w == -1)

@@ -2,11 +2,25 @@
 
 #include "dataset/catalogue.h"
 
-const std::array<PeakWindow, 8>& peakWindows()
+namespace
+{
+
+// The search reaches one point beyond each end of the window.
+constexpr int windowOverreach = 1;
+// A peak stands above both flanks 20 cm-1 away from it, ten points on the grid.
+constexpr int flankDistance = 10;
+// Below this absorbance a maximum is noise, however far it stands above its flanks.
+constexpr double minimumPeakHeight = 0.1;
+// The maximum search starts from here: a window whose values are all at or below it has no peak.
+constexpr double searchFloor = -10.0;
+
+} // namespace
+
+const std::array<PeakWindow, PeakWindowCount>& peakWindows()
 {
     // Band windows in marker order: methyl, two alcohol bands, two ketone bands, two ester bands,
     // ether. The second ketone window reaches 1362, a little above its band's 1360.
-    static const std::array<PeakWindow, 8> windows = {{
+    static const std::array<PeakWindow, PeakWindowCount> windows = {{
         {1370, 1385, 0.2},
         {3230, 3550, 0.015},
         {1000, 1075, 0.2},
@@ -23,15 +37,15 @@ int findPeakIn(const double* p, int low, int high, double threshold)
 {
     if (p == nullptr)
         return -1;
-    // One point more on each side than the window's wavenumbers strictly need (truncating division).
-    const int first = (4400 - high) / 2 - 1;
-    const int last = (4400 - low) / 2 + 1;
+    // Points fall as wavenumbers rise: the high bound gives the first point.
+    const int first = pointOfWavenumber(high) - windowOverreach;
+    const int last = pointOfWavenumber(low) + windowOverreach;
     if (first < 0 || last >= PointCount || first > last)
         return -1;
 
     // Only a strictly greater value replaces the candidate: among equal maxima the first, at the
     // highest wavenumber, wins.
-    double best = -10.0;
+    double best = searchFloor;
     int candidate = -1;
     for (int i = first; i <= last; ++i) {
         if (p[i] > best) {
@@ -42,12 +56,15 @@ int findPeakIn(const double* p, int low, int high, double threshold)
     if (candidate < 0)
         return -1;
 
-    // The flanks 20 cm-1 away must lie on the grid; a window this close to its ends has no peak.
+    // The flanks must lie on the grid; a window this close to its ends has no peak.
     const int d = candidate;
-    if (d - 10 < 0 || d + 10 >= PointCount)
+    const int leftFlank = d - flankDistance;
+    const int rightFlank = d + flankDistance;
+    if (leftFlank < 0 || rightFlank >= PointCount)
         return -1;
     const double f = p[d];
-    const bool accepted =
-        f - p[d - 10] > threshold && f - p[d + 10] > threshold && f > 0.1 && f > p[d - 1] && f > p[d + 1];
+    const bool standsAboveFlanks = f - p[leftFlank] > threshold && f - p[rightFlank] > threshold;
+    const bool strictLocalMaximum = f > p[d - 1] && f > p[d + 1];
+    const bool accepted = standsAboveFlanks && f > minimumPeakHeight && strictLocalMaximum;
     return accepted ? wavenumberOfPoint(d) : -1;
 }

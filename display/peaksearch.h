@@ -9,7 +9,9 @@ struct PeakWindow {
     double threshold; // absorbance units
 };
 
-const std::array<PeakWindow, 8>& peakWindows();
+constexpr int PeakWindowCount = 8;
+
+const std::array<PeakWindow, PeakWindowCount>& peakWindows();
 
 // Searches the window low..high (cm-1) of a spectrum p on the 1976-point grid (point i at
 // 4400 - 2i cm-1) and returns the wavenumber of its accepted peak, or -1 for none.

@@ -49,11 +49,10 @@ class WavenumberScaleDraw : public QwtScaleDraw
 
 } // namespace
 
-Plot::Plot() : QwtPlot(nullptr)
+namespace display
 {
-    yMin = 10.0;
-    yMax = -10.0;
-}
+
+Plot::Plot() : QwtPlot(nullptr) {}
 
 Plot::~Plot()
 {
@@ -69,8 +68,8 @@ Plot::~Plot()
 void Plot::setupPlot()
 {
     pointCount = PointCount;
-    // Qwt 6 has no global device clipping; its counterpart is switched off on each curve
-    // (createCurves), the canvas switches here.
+    // Qwt 6 has no global device clipping: each curve switches off its own clipping
+    // (createCurves), and the canvas its caching here.
     disablePlotPaintCaching(this);
     insertLegend(new QwtLegend(), QwtPlot::BottomLegend, -1.0);
     setupCanvasAndAxes();
@@ -162,3 +161,17 @@ void Plot::createPeakMarkers()
         marker->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
     }
 }
+
+void Plot::setCurveShown(SpectrumId id, bool shown)
+{
+    QwtPlotCurve* curve = curveOf(id);
+    if (shown) {
+        curve->attach(this);
+        curve->setVisible(true);
+    } else {
+        curve->detach();
+        curve->setVisible(false);
+    }
+}
+
+} // namespace display

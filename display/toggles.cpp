@@ -2,7 +2,6 @@
 #include "shell/velmont.h"
 
 #include <QPushButton>
-#include <qwt_plot_curve.h>
 
 void VelMont::updatePlotTitle()
 {
@@ -19,23 +18,12 @@ void VelMont::toggleSpectrum(SpectrumId id)
         return;
 
     const CatalogueEntry& entry = catalogueEntry(id);
-    QwtPlotCurve* curve = plot.curveOf(id);
-    auto* button = findChild<QPushButton*>(QLatin1String(entry.button));
     int& flag = shownFlagOf(id);
-    if (flag == 1) {
-        flag = 0;
-        curve->detach();
-        curve->setVisible(false);
-        if (button)
-            button->setText(QString::fromUtf8(entry.offCaption));
-    } else {
-        flag = 1;
-        // Attaching again puts the curve last: on top of the others and at the end of the legend.
-        curve->attach(&plot);
-        curve->setVisible(true);
-        if (button)
-            button->setText(QString::fromUtf8(entry.onCaption));
-    }
+    flag = flag == 1 ? 0 : 1;
+    // Shown again, the curve comes last: on top of the others and at the end of the legend.
+    plot.setCurveShown(id, flag == 1);
+    if (auto* button = findChild<QPushButton*>(QLatin1String(entry.button)))
+        button->setText(QString::fromUtf8(flag == 1 ? entry.onCaption : entry.offCaption));
     updatePlotTitle();
     plot.replot();
     if (plot.isHidden())

@@ -7,6 +7,24 @@
 #include <qwt_picker_machine.h>
 #include <qwt_plot_picker.h>
 
+void VelMont::showLoadedSpectra()
+{
+    plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);
+    setupCursorPicker();
+    // The curves are new: a shown spectrum stays shown across loads through its flag.
+    if (plot.hasData()) {
+        for (int k = 0; k < SpectrumCount; ++k) {
+            const SpectrumId id = spectrumAtStorage(k);
+            plot.setCurveShown(id, shownFlag(id) == 1);
+        }
+    }
+    plot.replot();
+    on_pushButton_18_clicked();
+    resetZoomer();
+    on_pushButton_18_clicked();
+    plot.replot();
+}
+
 void VelMont::resetZoomer()
 {
     if (zoomer != nullptr) {

@@ -99,6 +99,10 @@ class VelMont : public QMainWindow
     void noteReceivedBytes(qint64 count);
     void clearReceptionStatus();
 
+    // The end of every load, once the arrays and the vertical range hold the new data: the left
+    // axis to that range, the cursor picker, the shown flags applied to the new curves, and the
+    // full range around a new zoomer.
+    void showLoadedSpectra();
     void setupCursorPicker();
     // Shows or hides the entry's curve; the common steps of the fourteen toggle slots.
     void toggleSpectrum(SpectrumId id);
@@ -112,7 +116,7 @@ class VelMont : public QMainWindow
     std::atomic<int> waitingForData{0};
     QString receptionBuffer;
     QString lastSavedName;
-    Plot plot;
+    display::Plot plot;
     Zoomer* zoomer = nullptr;
     QwtPlotPicker* cursorPicker = nullptr;
     // One shown flag per entry, in storage order: 1 while the entry's curve is attached.

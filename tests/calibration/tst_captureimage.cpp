@@ -72,25 +72,25 @@ QVector<QPointF> points(const QwtPlotCurve* curve)
     return result;
 }
 
-QPair<double, double> scale(const Plot& plot, int axis)
+QPair<double, double> scale(const calibration::Plot& plot, int axis)
 {
     const QwtScaleDiv& div = plot.axisScaleDiv(axis);
     return {div.lowerBound(), div.upperBound()};
 }
 
 // Scales are compared up to the rounding of the line's ends.
-bool scaleIs(const Plot& plot, int axis, double lower, double upper)
+bool scaleIs(const calibration::Plot& plot, int axis, double lower, double upper)
 {
     const QPair<double, double> s = scale(plot, axis);
     return qAbs(s.first - lower) < 1e-12 && qAbs(s.second - upper) < 1e-12;
 }
 
-int curveCount(const Plot& plot)
+int curveCount(const calibration::Plot& plot)
 {
     return plot.itemList(QwtPlotItem::Rtti_PlotCurve).size();
 }
 
-int legendEntryCount(Plot& plot)
+int legendEntryCount(calibration::Plot& plot)
 {
     auto* legend = qobject_cast<QwtLegend*>(plot.legend());
     int count = 0;
@@ -246,7 +246,7 @@ void TestCaptureImage::startupWithAllFiles()
     QCOMPARE(static_cast<double>(coefficients[0]), 0.1);
     QCOMPARE(static_cast<double>(coefficients[1]), 0.16);
 
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     QVERIFY(plot.isVisible());
     QCOMPARE(plot.size(), QSize(600, 600));
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
@@ -312,7 +312,7 @@ void TestCaptureImage::startupWithoutFiles()
     QVERIFY(panelIsAllRed(window));
     QVERIFY(!window.fitCoefficients());
 
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     QVERIFY(plot.isVisible());
     QCOMPARE(plot.size(), QSize(600, 600));
     QCOMPARE(curveCount(plot), 0);
@@ -357,7 +357,7 @@ void TestCaptureImage::recomputationReplacesTheCalibration()
 
     writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     // Panning moves the scales; a new computation puts them back. A hidden plot stays hidden.
     plot.setAxisScale(QwtPlot::xBottom, 1.0, 3.5);
     button(window, "pushButton_7")->click();
@@ -416,7 +416,7 @@ void TestCaptureImage::failedRecomputationKeepsThePlot()
 
     writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     const QwtPlotCurve* curve = plot.referenceCurve();
     const QString label = plot.statisticsLabel()->text().text();
 
@@ -490,7 +490,7 @@ void TestCaptureImage::statisticsLabelLeavesThePointsVisible()
     QFETCH(bool, shown);
     writeCalibrationFiles(QDir::current(), absorbances[0], absorbances[1], absorbances[2], absorbances[3]);
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     plot.resize(plotSize);
     plot.grab(); // lays the plot out and draws it, which places the label
 
@@ -531,7 +531,7 @@ void TestCaptureImage::legendIconsDrawTheCurves()
     QFETCH(QColor, symbol);
     writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     QwtPlotCurve* curves[] = {plot.referenceCurve(), plot.regressionLineCurve(), plot.unknownCurve()};
     const QImage icon = legendIcon(plot, curves[curve]);
     QVERIFY(!icon.isNull());
@@ -549,7 +549,7 @@ void TestCaptureImage::legendIconsDrawTheCurves()
 void TestCaptureImage::showAndHide()
 {
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     QPushButton* show = button(window, "pushButton_7");
     QVERIFY(plot.isVisible());
 
@@ -632,7 +632,7 @@ void TestCaptureImage::printToPdf()
     if (computed)
         writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(), bottomTitle);
     QCOMPARE(plot.axisWidget(QwtPlot::xBottom)->title().text(), bottomTitle);
     plot.hide(); // printed whether shown or not
@@ -675,7 +675,7 @@ void TestCaptureImage::saveThroughShortcut()
     QFETCH(QString, format);
     writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     const QStringList inputs = QDir::current().entryList(QDir::Files);
 
     QString proposed;
@@ -710,7 +710,7 @@ void TestCaptureImage::copyThroughShortcut()
 {
     writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
     CaptureImage window;
-    Plot& plot = window.calibrationPlot();
+    calibration::Plot& plot = window.calibrationPlot();
     QApplication::clipboard()->clear();
     QVERIFY(pressInPlotWindow(plot, Qt::Key_C));
     const QImage image = QApplication::clipboard()->image();

@@ -15,7 +15,7 @@ class VelMontSeam
     explicit VelMontSeam(VelMont& window) : w(window) {}
 
     Ui::Velmont& ui() const { return w.ui; }
-    Plot& plot() const { return w.plot; }
+    display::Plot& plot() const { return w.plot; }
     QString& receptionBuffer() const { return w.receptionBuffer; }
     QString& lastSavedName() const { return w.lastSavedName; }
     std::atomic<QSerialPort*>& serialPort() const { return w.serialPort; }
@@ -29,6 +29,7 @@ class VelMontSeam
 
     // Stops the poll thread, for tests that post the poll events themselves.
     void stopPollThread() const { w.stopPollThread(); }
+    void showLoadedSpectra() const { w.showLoadedSpectra(); }
     void setupCursorPicker() const { w.setupCursorPicker(); }
     void toggleSpectrum(SpectrumId id) const { w.toggleSpectrum(id); }
     int& shownFlag(SpectrumId id) const { return w.shownFlagOf(id); }

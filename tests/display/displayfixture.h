@@ -10,44 +10,23 @@
 #include <memory>
 #include <qwt_plot_curve.h>
 
-// Gives the window's plot data the way a load leaves it: the arrays (allocated here when the
-// window has not loaded yet), the vertical range, the cursor picker, the shown flags applied to
-// the curves, the rescale and a new zoomer. `fill` writes the ordinates of one entry.
+// A load of the given data: the plot's arrays hold zeros but for what `fill` writes into each
+// entry's ordinates, the vertical range is yMin..yMax, and the window then ends the load as
+// loadSpectra does (showLoadedSpectra: axis, picker, shown flags, rescale and a new zoomer).
+// The curves are rebuilt first, as by every load.
 inline void loadInto(VelMont& w, double yMin, double yMax,
                      const std::function<void(SpectrumId, double*)>& fill = {})
 {
-    seam(w).plot().createCurves();
-    for (int k = 0; k < SpectrumCount; ++k) {
-        const SpectrumId id = spectrumAtStorage(k);
-        double* p = seam(w).plot().ordinatesOf(id);
-        std::fill(p, p + seam(w).plot().pointCount, 0.0);
-        if (fill)
-            fill(id, p);
+    display::Plot& plot = seam(w).plot();
+    plot.deleteCurves();
+    plot.createCurves();
+    if (fill) {
+        for (const CatalogueEntry& entry : catalogue())
+            fill(entry.id, plot.ordinatesOf(entry.id));
     }
-    seam(w).plot().yMin = yMin;
-    seam(w).plot().yMax = yMax;
-    seam(w).setupCursorPicker();
-    for (int k = 0; k < SpectrumCount; ++k) {
-        QwtPlotCurve* curve = seam(w).plot().curves[k];
-        if (seam(w).shown()[k] == 1) {
-            curve->attach(&seam(w).plot());
-            curve->setVisible(true);
-        } else {
-            curve->detach();
-            curve->setVisible(false);
-        }
-    }
-    seam(w).plot().replot();
-    w.on_pushButton_18_clicked();
-    w.resetZoomer();
-    w.on_pushButton_18_clicked();
-    seam(w).plot().replot();
-}
-
-// Point index of a wavenumber on the 1976-point grid.
-inline int pointOf(int wavenumber)
-{
-    return (4400 - wavenumber) / 2;
+    plot.yMin = yMin;
+    plot.yMax = yMax;
+    seam(w).showLoadedSpectra();
 }
 
 // A single sharp band: one point of the given height on a flat baseline.
@@ -55,7 +34,7 @@ inline std::function<void(SpectrumId, double*)> bandOn(SpectrumId target, int wa
 {
     return [=](SpectrumId id, double* p) {
         if (id == target)
-            p[pointOf(wavenumber)] = height;
+            p[pointOfWavenumber(wavenumber)] = height;
     };
 }
 

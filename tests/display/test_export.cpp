@@ -101,15 +101,17 @@ void ExportTest::saveThroughShortcut()
     QString proposedName;
     QStringList filters;
     QString titleAndButton;
-    whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        titleAndButton =
-            dialog->windowTitle() + QLatin1Char('/') +
-            buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->text().remove(QLatin1Char('&'));
-        proposedFolder = dialog->directory().absolutePath();
-        proposedName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-        filters = dialog->nameFilters();
-        fillSaveDialog(dialog, typeIndex, typedName);
-    });
+    whenModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            titleAndButton =
+                dialog->windowTitle() + QLatin1Char('/') +
+                buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->text().remove(QLatin1Char('&'));
+            proposedFolder = dialog->directory().absolutePath();
+            proposedName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            filters = dialog->nameFilters();
+            fillSaveDialog(dialog, typeIndex, typedName);
+        },
+        &w);
     QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_S));
     QCOMPARE(titleAndButton, QStringLiteral("Enregistrer le graphique/Enregistrer"));
     QCOMPARE(proposedFolder, QDir(folder->path()).absolutePath());
@@ -150,15 +152,19 @@ void ExportTest::replacingAFileIsAsked()
     writeTextFile(path, "earlier picture");
 
     QString question;
-    whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        whenModal<QMessageBox>([&, dialog](QMessageBox* box) {
-            question = box->text();
-            box->button(QMessageBox::No)->click();
-            // Back in the file dialog, which stays open after a no.
-            QTimer::singleShot(0, dialog, &QFileDialog::reject);
-        });
-        fillSaveDialog(dialog, 0, QString());
-    });
+    whenModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            whenModal<QMessageBox>(
+                [&, dialog](QMessageBox* box) {
+                    question = box->text();
+                    box->button(QMessageBox::No)->click();
+                    // Back in the file dialog, which stays open after a no.
+                    QTimer::singleShot(0, dialog, &QFileDialog::reject);
+                },
+                dialog);
+            fillSaveDialog(dialog, 0, QString());
+        },
+        &w);
     QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_S));
     QVERIFY2(question.contains(QStringLiteral("Sol CCL4.png")), qPrintable(question));
     QCOMPARE(textFile(path), QByteArray("earlier picture"));
@@ -174,14 +180,18 @@ void ExportTest::failedSaveIsReported()
 
     QString message;
     QWidget* messageParent = nullptr;
-    whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        whenModal<QMessageBox>([&](QMessageBox* box) {
-            message = box->text();
-            messageParent = box->parentWidget();
-            box->accept();
-        });
-        fillSaveDialog(dialog, 0, path);
-    });
+    whenModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            whenModal<QMessageBox>(
+                [&](QMessageBox* box) {
+                    message = box->text();
+                    messageParent = box->parentWidget();
+                    box->accept();
+                },
+                dialog);
+            fillSaveDialog(dialog, 0, path);
+        },
+        &w);
     QVERIFY(pressInPlotWindow(seam(w).plot(), Qt::Key_S));
     QVERIFY2(message.startsWith(QStringLiteral("Échec de l'enregistrement du graphique dans le fichier ")),
              qPrintable(message));

@@ -17,7 +17,7 @@ std::vector<double> flat(double level = 0.0)
     return std::vector<double>(PointCount, level);
 }
 
-QList<QwtPlotMarker*> attachedMarkers(Plot& plot)
+QList<QwtPlotMarker*> attachedMarkers(display::Plot& plot)
 {
     QList<QwtPlotMarker*> markers;
     for (QwtPlotItem* item : plot.itemList(QwtPlotItem::Rtti_PlotMarker))
@@ -106,7 +106,7 @@ void PeaksTest::acceptance_data()
     QTest::addColumn<int>("high");
     QTest::addColumn<double>("threshold");
     QTest::addColumn<int>("expected");
-    const int d = pointOf(1378);
+    const int d = pointOfWavenumber(1378);
     auto at = [](int point, double value) { return QPointF(point, value); };
 
     QTest::newRow("sharp band 0.5 at 1378")
@@ -114,9 +114,9 @@ void PeaksTest::acceptance_data()
     QTest::newRow("band 0.15 below its threshold")
         << 0.0 << QVector<QPointF>{at(d, 0.15)} << 1370 << 1385 << 0.2 << -1;
     QTest::newRow("band 0.09 in window 2: not above 0.1")
-        << 0.0 << QVector<QPointF>{at(pointOf(3400), 0.09)} << 3230 << 3550 << 0.015 << -1;
+        << 0.0 << QVector<QPointF>{at(pointOfWavenumber(3400), 0.09)} << 3230 << 3550 << 0.015 << -1;
     QTest::newRow("band 0.11 in window 2")
-        << 0.0 << QVector<QPointF>{at(pointOf(3400), 0.11)} << 3230 << 3550 << 0.015 << 3400;
+        << 0.0 << QVector<QPointF>{at(pointOfWavenumber(3400), 0.11)} << 3230 << 3550 << 0.015 << 3400;
     QTest::newRow("left flank exactly threshold below")
         << 0.0 << QVector<QPointF>{at(d, 0.75), at(d - 10, 0.5)} << 1370 << 1385 << 0.25 << -1;
     QTest::newRow("left flank just more than threshold below")
@@ -129,11 +129,13 @@ void PeaksTest::acceptance_data()
     QTest::newRow("left neighbour not lower")
         << 0.0 << QVector<QPointF>{at(1505, 0.5), at(1506, 0.5)} << 1370 << 1385 << 0.2 << -1;
     QTest::newRow("flat top 1380 1378 1376")
-        << 0.0 << QVector<QPointF>{at(pointOf(1380), 0.5), at(pointOf(1378), 0.5), at(pointOf(1376), 0.5)}
+        << 0.0
+        << QVector<QPointF>{at(pointOfWavenumber(1380), 0.5), at(pointOfWavenumber(1378), 0.5),
+                            at(pointOfWavenumber(1376), 0.5)}
         << 1370 << 1385 << 0.2 << -1;
     QTest::newRow("equal maxima: the higher wavenumber wins")
-        << 0.0 << QVector<QPointF>{at(pointOf(1380), 0.5), at(pointOf(1374), 0.5)} << 1370 << 1385 << 0.2
-        << 1380;
+        << 0.0 << QVector<QPointF>{at(pointOfWavenumber(1380), 0.5), at(pointOfWavenumber(1374), 0.5)} << 1370
+        << 1385 << 0.2 << 1380;
     QTest::newRow("all values at -10") << -10.0 << QVector<QPointF>{} << 1370 << 1385 << 0.2 << -1;
     QTest::newRow("all values below -10")
         << -12.0 << QVector<QPointF>{at(d, -11.0)} << 1370 << 1385 << 0.2 << -1;
@@ -181,9 +183,9 @@ void PeaksTest::twoDifferenceSpectraShowNoMarker()
     VelMont w;
     loadInto(w, 0.0, 0.5, [](SpectrumId id, double* p) {
         if (id == DiffA)
-            p[pointOf(1378)] = 0.5;
+            p[pointOfWavenumber(1378)] = 0.5;
         if (id == DiffB)
-            p[pointOf(1716)] = 0.4; // ketone window 1700..1725
+            p[pointOfWavenumber(1716)] = 0.4; // ketone window 1700..1725
     });
     seam(w).ui().pushButton->click();
     seam(w).ui().pushButton_4->click();

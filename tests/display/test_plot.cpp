@@ -40,7 +40,7 @@ class PlotTest : public QObject
 
 void PlotTest::setupBeforeAnyLoad()
 {
-    Plot plot;
+    display::Plot plot;
     QCOMPARE(plot.yMin, 10.0);
     QCOMPARE(plot.yMax, -10.0);
     QVERIFY(!plot.hasData());
@@ -87,7 +87,7 @@ void PlotTest::wavenumberLabelsArePlainIntegers()
     const QLocale previous;
     for (const QLocale& locale : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English)}) {
         QLocale::setDefault(locale);
-        Plot plot;
+        display::Plot plot;
         plot.setupPlot();
         const QwtScaleDraw* draw = plot.axisScaleDraw(QwtPlot::xBottom);
         QCOMPARE(draw->label(4000.0).text(), QStringLiteral("4000"));
@@ -100,7 +100,7 @@ void PlotTest::wavenumberLabelsArePlainIntegers()
 
 void PlotTest::canvasAndAxesStyle()
 {
-    Plot plot;
+    display::Plot plot;
     plot.setupPlot();
     auto* canvas = qobject_cast<QwtPlotCanvas*>(plot.canvas());
     QVERIFY(canvas != nullptr);
@@ -135,7 +135,7 @@ void PlotTest::canvasAndAxesStyle()
 
 void PlotTest::createCurvesBuildsArraysAndCurves()
 {
-    Plot plot;
+    display::Plot plot;
     plot.setupPlot();
     plot.setAxisScale(QwtPlot::yLeft, 0.0, 1.0);
     plot.createCurves();
@@ -170,7 +170,7 @@ void PlotTest::createCurvesBuildsArraysAndCurves()
 
 void PlotTest::curvesDrawFromTheArraysWithoutCopy()
 {
-    Plot plot;
+    display::Plot plot;
     plot.setupPlot();
     plot.createCurves();
     for (int k = 0; k < SpectrumCount; ++k) {
@@ -212,7 +212,7 @@ void PlotTest::curvePens()
     QFETCH(QColor, pen);
     QFETCH(bool, crosses);
     QFETCH(bool, antialiased);
-    Plot plot;
+    display::Plot plot;
     plot.setupPlot();
     plot.createCurves();
     const QwtPlotCurve* curve = plot.curveOf(SpectrumId(id));
@@ -237,7 +237,7 @@ void PlotTest::legendIconsDrawTheCurves()
     QFETCH(int, id);
     QFETCH(QColor, pen);
     QFETCH(bool, crosses);
-    Plot plot;
+    display::Plot plot;
     plot.setupPlot();
     plot.createCurves();
     const QImage icon = legendIcon(plot, plot.curveOf(SpectrumId(id)));
@@ -256,7 +256,7 @@ void PlotTest::legendIconsDrawTheCurves()
 
 void PlotTest::createTwiceAllocatesOnceAndDeleteIsSafe()
 {
-    Plot plot;
+    display::Plot plot;
     plot.setupPlot();
     plot.deleteCurves(); // nothing allocated: nothing happens
     QVERIFY(!plot.hasData());
@@ -294,7 +294,7 @@ void PlotTest::createTwiceAllocatesOnceAndDeleteIsSafe()
 
 void PlotTest::peakMarkers()
 {
-    Plot plot;
+    display::Plot plot;
     plot.setupPlot();
     for (QwtPlotMarker* marker : plot.peakMarkers)
         QVERIFY(marker == nullptr);

@@ -1,6 +1,8 @@
 // Zoom, cursor picker, rescale and printing.
 #include "displayfixture.h"
 #include "modaldialog.h"
+#include "plotpicture.h"
+#include "textfile.h"
 #include "velmontseam.h"
 
 #include "display/plotprint.h"
@@ -13,9 +15,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
@@ -28,7 +28,7 @@ struct Range {
 };
 
 // The axes as they are set, whether or not the plot has been redrawn since.
-Range axes(Plot& plot)
+Range axes(display::Plot& plot)
 {
     plot.updateAxes();
     const QwtScaleDiv& x = plot.axisScaleDiv(QwtPlot::xBottom);
@@ -80,6 +80,16 @@ int countPages(const QString& pdfPath)
     // Page objects, not the page tree (/Type /Pages); the file holds binary streams too.
     return int(QString::fromLatin1(pdf.constData(), pdf.size())
                    .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// A text file of the whole grid whose ordinates run evenly from `from` to `to`.
+QByteArray rampFile(double from, double to)
+{
+    QByteArray text;
+    for (int i = 0; i < PointCount; ++i)
+        text += QByteArray::number(4400 - 2 * i) + ';' + QByteArray::number(from + (to - from) * i / 1975.0) +
+                '\n';
+    return text;
 }
 
 QStringList filesIn(const QString& path)
@@ -241,21 +251,15 @@ void ZoomPrintTest::zoomBaseFollowsEachLoad()
 
 void ZoomPrintTest::zoomBaseAfterLoadingFiles()
 {
-    // The solvent's text file, its ordinates running from -0.1 to 1.2.
-    QVERIFY(QDir().mkpath(QStringLiteral("data")));
-    QFile file(QStringLiteral("data/0.TXT"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-    for (int i = 0; i < PointCount; ++i)
-        file.write(QByteArray::number(4400 - 2 * i) + ';' + QByteArray::number(-0.1 + 1.3 * i / 1975.0) +
-                   '\n');
-    file.close();
-
+    // Two loads of the solvent's text file through the window, the second one after a zoom and
+    // with other ordinates: each load brings the full range of its own data back, and the shown
+    // solvent stays shown on the new curves.
+    QVERIFY(writeTextFile(QStringLiteral("data/0.TXT"), rampFile(-0.1, 1.2)));
     VelMont w;
     seam(w).ui().pushButton_6->click();
     w.loadSpectra();
-    if (!seam(w).plot().hasData() || !near(seam(w).plot().yMax, 1.2))
-        QSKIP("The window does not load text files yet");
     QVERIFY(near(seam(w).plot().yMin, -0.1));
+    QVERIFY(near(seam(w).plot().yMax, 1.2));
     QVERIFY(seam(w).plot().curveOf(Solvent)->isVisible());
     showPlot(w);
     const Range full{4400.0, 450.0, -0.1, 1.2};
@@ -265,6 +269,20 @@ void ZoomPrintTest::zoomBaseAfterLoadingFiles()
     QVERIFY(!sameRange(axes(seam(w).plot()), full));
     rightClick(canvas, Qt::ControlModifier);
     QVERIFY(sameRange(axes(seam(w).plot()), full));
+
+    dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
+    QVERIFY(writeTextFile(QStringLiteral("data/0.TXT"), rampFile(-0.5, 0.6)));
+    w.loadSpectra();
+    QwtPlotCurve* solvent = seam(w).plot().curveOf(Solvent);
+    QCOMPARE(solvent->plot(), static_cast<QwtPlot*>(&seam(w).plot()));
+    QVERIFY(solvent->isVisible());
+    const Range second{4400.0, 450.0, -0.5, 0.6};
+    QVERIFY(sameRange(axes(seam(w).plot()), second));
+    QCOMPARE(seam(w).zoomer()->zoomRectIndex(), 0u);
+    dragOnCanvas(canvas, QPoint(100, 100), QPoint(300, 250));
+    QVERIFY(!sameRange(axes(seam(w).plot()), second));
+    rightClick(canvas, Qt::ControlModifier);
+    QVERIFY(sameRange(axes(seam(w).plot()), second));
 }
 
 void ZoomPrintTest::rescaleBeforeAnyLoadDoesNothing()
@@ -330,13 +348,7 @@ void ZoomPrintTest::printToPdf()
     QVERIFY(QFileInfo(pdf).size() > 1000);
 
     // Title, axis titles, legend and marker labels are on the page.
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext is not installed: the printed text is not checked");
-    QProcess process;
-    process.start(pdftotext, {pdf, QStringLiteral("-")});
-    QVERIFY(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Nombre d'onde (cm-1)")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("A ou T")));
     if (withCurves) {
@@ -360,14 +372,16 @@ void ZoomPrintTest::printDialogCancelled()
     const QStringList filesBefore = filesIn(folder->path());
 
     bool answered = false;
-    whenModal<QPrintDialog>([&answered](QPrintDialog* dialog) {
-        QAbstractButton* cancel = buttonWithRole(dialog, QDialogButtonBox::RejectRole);
-        if (cancel)
-            cancel->click();
-        else
-            dialog->reject();
-        answered = cancel != nullptr;
-    });
+    whenModal<QPrintDialog>(
+        [&answered](QPrintDialog* dialog) {
+            QAbstractButton* cancel = buttonWithRole(dialog, QDialogButtonBox::RejectRole);
+            if (cancel)
+                cancel->click();
+            else
+                dialog->reject();
+            answered = cancel != nullptr;
+        },
+        &w);
     QVERIFY(!printPlotWithDialog(&seam(w).plot(), &w));
     QVERIFY(answered);
     QVERIFY(sameRange(axes(seam(w).plot()), before));
@@ -376,10 +390,12 @@ void ZoomPrintTest::printDialogCancelled()
 
     // The same through the window's button, which opens the dialog with the window as parent.
     bool openedByButton = false;
-    whenModal<QPrintDialog>([&](QPrintDialog* dialog) {
-        openedByButton = dialog->parentWidget() == &w;
-        buttonWithRole(dialog, QDialogButtonBox::RejectRole)->click();
-    });
+    whenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            openedByButton = dialog->parentWidget() == &w;
+            buttonWithRole(dialog, QDialogButtonBox::RejectRole)->click();
+        },
+        &w);
     QTest::mouseClick(seam(w).ui().pushButton_15, Qt::LeftButton);
     QVERIFY(openedByButton);
     QCOMPARE(filesIn(folder->path()), filesBefore);
@@ -393,26 +409,27 @@ void ZoomPrintTest::printDialogAcceptedToFile()
     const QString pdf = folder->path() + QStringLiteral("/imprime.pdf");
 
     bool toFile = false;
-    whenModal<QPrintDialog>([&](QPrintDialog* dialog) {
-        // Print to a PDF file, never to a real printer the machine may have.
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (printers && fileName) {
-            for (int i = printers->count() - 1; i >= 0 && !toFile; --i) {
-                printers->setCurrentIndex(i);
-                toFile = fileName->isEnabled();
+    whenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            // Print to a PDF file, never to a real printer the machine may have.
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (printers && fileName) {
+                for (int i = printers->count() - 1; i >= 0 && !toFile; --i) {
+                    printers->setCurrentIndex(i);
+                    toFile = fileName->isEnabled();
+                }
             }
-        }
-        if (!toFile) {
-            dialog->reject();
-            return;
-        }
-        fileName->setText(pdf);
-        buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->click();
-    });
+            if (!toFile) {
+                dialog->reject();
+                return;
+            }
+            fileName->setText(pdf);
+            buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->click();
+        },
+        &w);
     const bool printed = printPlotWithDialog(&seam(w).plot(), &w);
-    if (!toFile)
-        QSKIP("This print dialog offers no printing to a file");
+    QVERIFY2(toFile, "the print dialog offers no printing to a PDF file");
     QVERIFY(printed);
     QCOMPARE(countPages(pdf), 1);
 }
