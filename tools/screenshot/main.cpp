@@ -24,7 +24,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <qwt_plot.h>
-#include <qwt_plot_canvas.h>
 #include <qwt_plot_zoomer.h>
 
 #include <cerrno>
@@ -254,9 +253,14 @@ bool Session::save()
         asked = true;
         settle(300);
         grabbed = writer.grab(QStringLiteral("docs/images/question-remplacement.png"), box);
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == QStringLiteral("Oui, continuer"))
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Oui, continuer")) {
                 button->click();
+                return;
+            }
+        }
+        // A question without that answer is not the one expected: closed, the run then fails.
+        box->reject();
     });
     answer.start();
     const bool pressed = press("pushButton_3");
