@@ -1,0 +1,65 @@
+// screenshot-calibration ROOT DATA_DIR: opens the calibration window on the text files of DATA_DIR
+// (those of the demo bench, as screenshot runs it) and writes its pictures under ROOT: the
+// results panel and the calibration plot. A program of its own: the calibration window and the
+// acquisition window each have a class Plot, and they cannot live in one executable.
+#include "calibration/captureimage.h"
+#include "shell/qttranslations.h"
+#include "tools/screenshot/pictures.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QStyle>
+#include <QTextBrowser>
+#include <cstdio>
+#include <qwt_plot.h>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: screenshot-calibration ROOT DATA_DIR\n");
+        return 2;
+    }
+    Q_INIT_RESOURCE(calibration);
+    QApplication app(argc, argv);
+    installQtFrenchTranslations(app);
+    const QString root = QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath();
+    // The program reads its files in its working folder.
+    if (!QDir::setCurrent(QFile::decodeName(argv[2]))) {
+        std::fprintf(stderr, "screenshot-calibration: no folder %s\n", argv[2]);
+        return 1;
+    }
+    QCursor::setPos(1270, 1010);
+
+    pictures::PictureWriter writer(root, pictures::calibrationPictures());
+    CaptureImage window;
+    // As the program's own start: the plastique style where its plugin is installed.
+    if (QStyle* style = QApplication::setStyle(QStringLiteral("plastique")))
+        window.setStyle(style);
+    window.move(0, 0);
+    window.resize(527, 625);
+    window.show();
+
+    QwtPlot* plot = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<QwtPlot*>(widget))
+            plot = candidate;
+    if (!plot) {
+        std::fprintf(stderr, "screenshot-calibration: the plot window is missing\n");
+        return 1;
+    }
+    plot->move(540, 0);
+    plot->resize(600, 600);
+    auto* results = window.findChild<QTextBrowser*>(QStringLiteral("textBrowser"));
+    if (!results || !results->toPlainText().contains(QStringLiteral("Concentration inconnue"))) {
+        std::fprintf(stderr, "screenshot-calibration: the calibration did not complete\n");
+        return 1;
+    }
+    pictures::settle(500);
+    plot->replot();
+    pictures::settle(200);
+    const bool done = writer.grab(QStringLiteral("docs/images/calibration-resultats.png"), &window) &&
+                      writer.grab(QStringLiteral("docs/images/calibration-graphique.png"), plot) &&
+                      writer.complete();
+    return done ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// The pictures of the README and of the practical's guide, by their path under the source tree.
+// screenshot takes the acquisition program's, screenshot-calibration the calibration program's;
+// each checks at the end that it wrote all of its own, so that "screenshot --list" tells the truth.
+namespace pictures
+{
+
+QStringList acquisitionPictures();
+QStringList calibrationPictures();
+// Both lists, the acquisition program's first: every picture one run of screenshot writes.
+QStringList allPictures();
+
+// Writes the pictures of one program under a root folder, and keeps count of them.
+class PictureWriter
+{
+  public:
+    PictureWriter(const QString& root, const QStringList& expected);
+
+    // Grabs the widget as it is drawn on screen and writes it as a PNG file at path (one of the
+    // expected ones) under the root, through the checked writer. Says on stderr what failed.
+    bool grab(const QString& path, QWidget* widget);
+    // True once every expected picture is written; otherwise names the missing ones on stderr.
+    bool complete() const;
+
+  private:
+    QString root;
+    QStringList expected;
+    QSet<QString> written;
+};
+
+// Processes events until condition holds or timeoutMs has passed; false on timeout.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+// Processes events for ms milliseconds: layouts, resizes and replots settle before a grab.
+void settle(int ms);
+
+} // namespace pictures
