@@ -72,14 +72,3 @@ bool selectSaveItem(VelMont& window, const QString& name)
     seam(window).ui().comboBox->setCurrentIndex(index);
     return true;
 }
-
-QByteArray demoJcamp(const QString& title, int base, const char* lineEnd)
-{
-    std::vector<long> y(PointCount);
-    for (int i = 0; i < PointCount; ++i)
-        y[i] = demoValue(base, i);
-    QByteArray text =
-        QByteArray::fromStdString(encodeJcamp(y, 4400, 450, 0.001, JdxForm::DifDup, title.toStdString()));
-    text.replace("\n", lineEnd);
-    return text;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demospectrum.h"
 #include "textfile.h"
 #include "unprivileged.h"
 #include "workdir.h"
@@ -29,20 +30,3 @@ bool deliverInOneRead(VelMont& window, PtyLink& link, const QByteArray& bytes);
 
 // Chooses a file name in the save combo box; false when the box has no such item.
 bool selectSaveItem(VelMont& window, const QString& name);
-
-// A JCAMP-DX infrared spectrum of 1976 points from 4400 to 450 cm-1 in the compressed DIFDUP
-// form the instrument sends, ordinate i being demoOrdinate(base, i), ending with "##END=" and
-// a line end.
-QByteArray demoJcamp(const QString& title, int base, const char* lineEnd = "\n");
-
-// The integer value behind ordinate i: irregular, so that the text is about as long as an
-// instrument's and the differences vary.
-inline long demoValue(int base, int i)
-{
-    return base + (13L * i * i + 7L * i) % 997;
-}
-// The ordinate that demoJcamp writes for point i.
-inline double demoOrdinate(int base, int i)
-{
-    return demoValue(base, i) / 1000.0;
-}

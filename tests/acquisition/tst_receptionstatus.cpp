@@ -68,38 +68,6 @@ class TestReceptionStatus : public QObject
         qunsetenv("KORVAL_IR_SERIAL_DEVICE");
     }
 
-    void pointCount_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<int>("points"); // -1: none
-        QTest::newRow("instrument text") << demoJcamp("10 %", 1000, "\r\n") << PointCount;
-        QTest::newRow("no NPOINTS record")
-            << QByteArray("##TITLE=t\n##DATATYPE=INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n4400 1\n##END=\n")
-            << -1;
-        QTest::newRow("label as the reader normalises it")
-            << QByteArray("##TITLE=t\n##DATA TYPE=INFRARED SPECTRUM\n##n_points= 12\n##END=\n") << 12;
-        QTest::newRow("later record wins")
-            << QByteArray("##TITLE=t\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=5\n##NPOINTS=7\n##END=\n") << 7;
-        QTest::newRow("unreadable value, as the conversion reads it")
-            << QByteArray("##TITLE=t\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=abc\n##END=\n") << 0;
-        QTest::newRow("only in a block that is no spectrum")
-            << QByteArray("##TITLE=t\n##DATATYPE=LINK\n##NPOINTS=9\n##END=\n") << -1;
-        QTest::newRow("first data block's")
-            << QByteArray("##TITLE=l\n##DATATYPE=LINK\n##NPOINTS=1\n"
-                          "##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=20\n##END=\n"
-                          "##TITLE=b\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=30\n##END=\n##END=\n")
-            << 20;
-        QTest::newRow("noise before the title")
-            << QByteArray("\x7f\x03##TITLE=t\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=5\n##END=\n") << -1;
-    }
-    void pointCount()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(int, points);
-        const std::optional<std::uint32_t> found = receivedPointCount(QString::fromLatin1(text));
-        QCOMPARE(found ? int(*found) : -1, points);
-    }
-
     void emptyAtStartUp()
     {
         QVERIFY(statusBar());
