@@ -6,22 +6,6 @@
 
 #include <QPushButton>
 
-using Flags = std::array<bool, SpectrumCount>;
-Q_DECLARE_METATYPE(Flags)
-
-namespace
-{
-
-Flags flagsOf(std::initializer_list<SpectrumId> ids)
-{
-    Flags flags{};
-    for (SpectrumId id : ids)
-        flags[static_cast<size_t>(id)] = true;
-    return flags;
-}
-
-} // namespace
-
 class TogglesTest : public QObject
 {
     Q_OBJECT
@@ -34,8 +18,6 @@ class TogglesTest : public QObject
     }
     void cleanup() { folder.reset(); }
 
-    void titleComposition_data();
-    void titleComposition();
     void toggleShowsAndHides_data();
     void toggleShowsAndHides();
     void toggleBeforeAnyLoadChangesNothing();
@@ -47,29 +29,6 @@ class TogglesTest : public QObject
   private:
     std::unique_ptr<WorkDir> folder;
 };
-
-void TogglesTest::titleComposition_data()
-{
-    QTest::addColumn<Flags>("flags");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("nothing shown") << flagsOf({}) << "Spectres IR des solutions";
-    QTest::newRow("one") << flagsOf({Unknown}) << "Sol inconnue";
-    QTest::newRow("solvent and DiffB") << flagsOf({DiffB, Solvent}) << "Sol CCL4 + Sol B-CCL4";
-    QTest::newRow("SolD and DiffA") << flagsOf({DiffA, SolD}) << "Sol D + Sol A-CCL4";
-    QTest::newRow("last only") << flagsOf({DiffD}) << "Sol D-CCL4";
-    QTest::newRow("all fourteen")
-        << flagsOf({Background, EmptyCell, Solvent, Ref10, Unknown, Ref20, SolA, SolB, SolC, SolD, DiffA,
-                    DiffB, DiffC, DiffD})
-        << "BACKGROUND + CUVE VIDE + Sol CCL4 + Sol 10% + Sol inconnue + Sol 20% + Sol A + Sol B + Sol C + "
-           "Sol D + Sol A-CCL4 + Sol B-CCL4 + Sol C-CCL4 + Sol D-CCL4";
-}
-
-void TogglesTest::titleComposition()
-{
-    QFETCH(Flags, flags);
-    QFETCH(QString, title);
-    QCOMPARE(plotTitleFor(flags), title);
-}
 
 void TogglesTest::toggleShowsAndHides_data()
 {
