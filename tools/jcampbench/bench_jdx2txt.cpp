@@ -308,7 +308,7 @@ int main(int argc, char** argv)
     }
     if (!reference.empty()) {
         const std::vector<Spectrum> spectra = writeSpectra(dir, 10000000, "10M");
-        againstReference(spectra, jdx2txt, reference, runs > 0 ? runs : 9);
+        againstReference(spectra, jdx2txt, reference, runs > 0 ? runs : 11);
         for (const Spectrum& s : spectra)
             written.insert(written.end(), {s.input, s.output});
     }
