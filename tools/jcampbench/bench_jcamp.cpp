@@ -15,6 +15,7 @@
 #include "jcamp/jcamp.h"
 #include "tools/jcampbench/benchdata.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -213,7 +214,8 @@ void bench(const char* name, JdxForm form, const std::string& dir)
             })); // freeing the headers afterwards is not part of it
         }
         lines.push_back(timed([&] { sink = readLines(jdx); }));
-        writeBenchFile(txt, "0;0\n"); // other content, as after a new recording
+        if (!writeBenchFile(txt, "0;0\n")) // other content, as after a new recording
+            std::exit(1);
         exports.push_back(timed([&] {
             if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
                 fail("AsciiExport");
@@ -252,6 +254,7 @@ void bench(const char* name, JdxForm form, const std::string& dir)
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known, through a pipe too
     const std::string dir = makeBenchFolder("bench-jcamp");
     if (dir.empty())
         return 1;

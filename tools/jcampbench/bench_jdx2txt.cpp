@@ -21,8 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
-#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -277,6 +275,7 @@ void againstReference(const std::vector<Spectrum>& spectra, const std::string& j
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known, through a pipe too
     std::string jdx2txt, node, script, reference;
     int runs = 0;
     for (int i = 1; i < argc; ++i) {

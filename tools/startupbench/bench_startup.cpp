@@ -208,6 +208,7 @@ int main(int argc, char** argv)
             return childNaive(argc, argv);
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known, through a pipe too
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const std::string folder = ownFolder();
