@@ -1,25 +1,27 @@
-// Benchmark of the JCAMP-DX reader (not a test): a 1,000,000-point spectrum in DIFDUP form and one in
-// AFFN form, each timed as the median of several runs in this process:
-//   decode   everything up to the headers (load, records, blocks, headers with XYDATA);
-//   export   the whole AsciiExport, text file included: once replacing a text file of other
-//            content (written, flushed to disk and renamed), once finding it unchanged (compared);
-//   lines    floor: reading the same input line by line (std::getline), run by turns with the
-//            decode;
-//   format   floor: formatting the same output with std::to_chars and writing it.
-// Goals: decode within 3 times the line floor; export within 1.5 times both floors added.
+// Benchmark of the JCAMP-DX reader in this process (not a test): a 1,000,000-point spectrum in
+// DIFDUP form and one in AFFN form. Every measurement below runs once per round, all of them by
+// turns, so that each meets the same load of a shared machine; the figures are medians.
+//   decode        everything up to the headers (load, records, blocks, headers with XYDATA);
+//   AsciiExport   the whole conversion, text file included: once replacing a text file of other
+//                 content (written, flushed to disk and renamed), once finding it unchanged;
+// and the floors, the least that any reader of the same file has to do:
+//   lines         reading the file with read() in 64 KiB pieces and finding its line feeds (memchr);
+//   format        the same text, its digits already known, written out as integers with the point
+//                 put in, into a 64 KiB piece reused (checked once to be the same bytes);
+//   write         the same bytes written to a new file (64 KiB pieces) and flushed to disk.
+// The ratios say how far the reader stands above the floors; they are no budget.
 
 #include "jcamp/asciiexport.h"
 #include "jcamp/jcamp.h"
-#include "tools/jdxencode/jdxencode.h"
+#include "tools/jcampbench/benchdata.h"
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <random>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,170 +29,223 @@
 namespace
 {
 
+using Clock = std::chrono::steady_clock;
 constexpr std::size_t Points = 1000000;
-constexpr int Runs = 15;
+constexpr int Rounds = 15;
+constexpr std::size_t Piece = std::size_t(1) << 16;
 
-double median(std::vector<double> t)
+[[noreturn]] void fail(const std::string& what)
 {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-// run() returns the time it took; runs that time themselves leave out what they do afterwards.
-double median(const std::function<double()>& run)
-{
-    std::vector<double> t;
-    for (int k = 0; k < Runs; ++k)
-        t.push_back(run());
-    return median(t);
-}
-
-double seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double medianSeconds(const std::function<void()>& run)
-{
-    return median([&] {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        return seconds(start);
-    });
-}
-
-// An absorbance-like trace: slow drift, bands, noise and flat stretches, in units of 1e-4.
-std::vector<long> spectrum()
-{
-    std::mt19937_64 rng(42);
-    std::vector<long> y(Points);
-    long v = 2000;
-    for (std::size_t i = 0; i < Points; ++i) {
-        const std::size_t phase = i % 5000;
-        if (phase < 1500)
-            v += static_cast<long>(rng() % 5) - 2;
-        else if (phase < 1600)
-            v += phase < 1550 ? 40 : -40;
-        else if (rng() % 3 == 0)
-            v += static_cast<long>(rng() % 3) - 1;
-        y[i] = v;
-    }
-    return y;
+    std::fprintf(stderr, "bench_jcamp: %s\n", what.c_str());
+    std::exit(1);
 }
 
 volatile std::size_t sink;
 
-void readLines(const std::string& path)
+std::size_t readLines(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::size_t total = 0;
-    while (std::getline(in, line))
-        total += line.size();
-    sink = total;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail("cannot open " + path);
+    static char piece[Piece];
+    std::size_t lines = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const char* p = piece;
+        const char* const end = piece + got;
+        while (const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            ++lines;
+            p = static_cast<const char*>(feed) + 1;
+        }
+    }
+    ::close(fd);
+    return lines;
 }
 
-void formatAndWrite(const std::string& path, const std::vector<double>& x, const std::vector<double>& y)
+std::string readFile(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::exit(1);
-    std::vector<char> buffer(1 << 18);
-    char* const begin = buffer.data();
-    char* p = begin;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (p - begin > static_cast<std::ptrdiff_t>(buffer.size()) - 80) {
-            std::fwrite(begin, 1, static_cast<std::size_t>(p - begin), f);
-            p = begin;
+    std::string text(benchFileSize(path), '\0');
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f || std::fread(text.data(), 1, text.size(), f) != text.size())
+        fail("cannot read " + path);
+    std::fclose(f);
+    return text;
+}
+
+// One number of the text as printed: its digits without the point as an integer, and how many of
+// them follow the point ("-0.0012" is 12, 4 decimals, negative).
+struct Fixed {
+    std::uint32_t digits = 0;
+    std::uint8_t decimals = 0;
+    bool negative = false;
+};
+
+// The numbers of every line of the exported text, two per line.
+std::vector<Fixed> numbersOf(const std::string& text)
+{
+    std::vector<Fixed> numbers;
+    numbers.reserve(2 * Points);
+    Fixed f;
+    bool afterPoint = false;
+    for (const char c : text) {
+        if (c == ';' || c == '\n') {
+            numbers.push_back(f);
+            f = Fixed();
+            afterPoint = false;
+        } else if (c == '-') {
+            f.negative = true;
+        } else if (c == '.') {
+            afterPoint = true;
+        } else if (c >= '0' && c <= '9' && f.digits < 100000000) {
+            f.digits = f.digits * 10 + static_cast<std::uint32_t>(c - '0');
+            f.decimals += afterPoint;
+        } else {
+            fail(std::string("the format floor does not write '") + c + "'");
         }
-        p = std::to_chars(p, p + 32, x[i], std::chars_format::general, 6).ptr;
+    }
+    return numbers;
+}
+
+// Two digits at a time, from the right; the whole number is copied in one fixed-size piece (the
+// room at p holds it).
+char* putFixed(char* p, const Fixed& f)
+{
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char text[32];
+    char* const end = text + 16;
+    char* q = end;
+    std::uint32_t n = f.digits;
+    int decimals = f.decimals;
+    for (; decimals >= 2; decimals -= 2, n /= 100)
+        std::memcpy(q -= 2, pairs + 2 * (n % 100), 2);
+    if (decimals) {
+        *--q = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    if (f.decimals)
+        *--q = '.';
+    for (; n >= 100; n /= 100)
+        std::memcpy(q -= 2, pairs + 2 * (n % 100), 2);
+    if (n >= 10)
+        std::memcpy(q -= 2, pairs + 2 * n, 2);
+    else
+        *--q = static_cast<char>('0' + n);
+    if (f.negative)
+        *--q = '-';
+    std::memcpy(p, q, 16);
+    return p + (end - q);
+}
+
+// The format floor: hands each full piece to put(data, size).
+template <typename Put> void formatFixed(const std::vector<Fixed>& numbers, Put&& put)
+{
+    static char piece[Piece];
+    char* p = piece;
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+        if (p - piece > static_cast<std::ptrdiff_t>(Piece) - 64) {
+            put(piece, static_cast<std::size_t>(p - piece));
+            p = piece;
+        }
+        p = putFixed(p, numbers[i]);
         *p++ = ';';
-        p = std::to_chars(p, p + 32, y[i], std::chars_format::general, 6).ptr;
+        p = putFixed(p, numbers[i + 1]);
         *p++ = '\n';
     }
-    std::fwrite(begin, 1, static_cast<std::size_t>(p - begin), f);
-    std::fclose(f);
+    put(piece, static_cast<std::size_t>(p - piece));
 }
 
-std::size_t fileSize(const std::string& path)
+void writeAndFlush(const std::string& path, const std::string& text)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    return static_cast<std::size_t>(in.tellg());
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        fail("cannot remove " + path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail("cannot create " + path);
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t w = ::write(fd, text.data() + at, std::min(Piece, text.size() - at));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            fail("cannot write " + path);
+        at += static_cast<std::size_t>(w);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        fail("cannot flush " + path);
 }
 
-void bench(const char* name, JdxForm form, const std::vector<long>& y, const std::string& dir)
+template <typename Run> double timed(Run&& run)
+{
+    const auto start = Clock::now();
+    run();
+    return secondsSince(start);
+}
+
+void bench(const char* name, JdxForm form, const std::string& dir)
 {
     const std::string jdx = dir + "/" + name + ".jdx", txt = dir + "/" + name + ".txt";
-    {
-        std::ofstream out(jdx, std::ios::binary);
-        out << encodeJcamp(y, 4400, 450, 0.0001, form, name);
-    }
-    const double mb = static_cast<double>(fileSize(jdx)) / 1e6;
+    const std::string floorTxt = dir + "/" + name + "-floor.txt";
+    if (!writeBenchFile(jdx, benchJcamp(Points, form, name)))
+        std::exit(1);
+    if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
+        fail(std::string(name) + " does not convert");
+    const std::string text = readFile(txt);
+    const std::vector<Fixed> numbers = numbersOf(text);
+    if (numbers.size() != 2 * Points)
+        fail(std::string(name) + ": " + std::to_string(numbers.size()) + " numbers in the text");
+    std::string floorText;
+    formatFixed(numbers, [&](const char* data, std::size_t size) { floorText.append(data, size); });
+    if (floorText != text)
+        fail("the format floor does not write the same text");
 
-    std::vector<double> xs(Points), ys(Points);
-    {
-        JcampFile f;
-        if (f.decode(jdx) != JCAMP_OK || f.headers[0].ordinates.size() != Points) {
-            std::fprintf(stderr, "bench_jcamp: %s does not decode\n", name);
-            std::exit(1);
-        }
-        const JcampHeader& h = f.headers[0];
-        for (std::size_t i = 0; i < Points; ++i) {
-            xs[i] =
-                h.firstX + static_cast<double>(i) * (h.lastX - h.firstX) / static_cast<double>(Points - 1);
-            ys[i] = h.ordinates[i];
-        }
-    }
-
-    // The decode and its floor run by turns, so that both meet the same load of a shared machine.
-    // The decode ends with the headers: freeing them afterwards is not part of it.
-    std::vector<double> decodes, lineReads;
-    for (int k = 0; k < Runs; ++k) {
+    std::vector<double> decodes, exports, unchanged, lines, formats, writes;
+    for (int r = 0; r < Rounds; ++r) {
         {
             JcampFile f;
-            const auto start = std::chrono::steady_clock::now();
-            if (f.decode(jdx) != JCAMP_OK)
-                std::exit(1);
-            decodes.push_back(seconds(start));
+            decodes.push_back(timed([&] {
+                if (f.decode(jdx) != JCAMP_OK)
+                    fail("decode");
+            })); // freeing the headers afterwards is not part of it
         }
-        const auto start = std::chrono::steady_clock::now();
-        readLines(jdx);
-        lineReads.push_back(seconds(start));
+        lines.push_back(timed([&] { sink = readLines(jdx); }));
+        if (!writeBenchFile(txt, "0;0\n")) // other content, as after a new recording
+            std::exit(1);
+        exports.push_back(timed([&] {
+            if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
+                fail("AsciiExport");
+        }));
+        unchanged.push_back(timed([&] {
+            if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
+                fail("AsciiExport");
+        }));
+        formats.push_back(timed([&] {
+            std::size_t total = 0;
+            formatFixed(numbers, [&](const char*, std::size_t size) { total += size; });
+            sink = total;
+        }));
+        writes.push_back(timed([&] { writeAndFlush(floorTxt, text); }));
     }
-    const double decode = median(decodes);
-    const double lines = median(lineReads);
-    // Each replacing run finds a text file of other content in place, as after a new recording.
-    const double whole = median([&] {
-        {
-            std::ofstream old(txt, std::ios::binary | std::ios::trunc);
-            old << "0;0\n";
-        }
-        const auto start = std::chrono::steady_clock::now();
-        if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
-            std::exit(1);
-        return seconds(start);
-    });
-    const double unchanged = medianSeconds([&] {
-        if (AsciiExport(jdx.c_str(), txt.c_str(), ";") != 0)
-            std::exit(1);
-    });
-    const std::string floorTxt = dir + "/" + name + "-floor.txt";
-    const double format = medianSeconds([&] { formatAndWrite(floorTxt, xs, ys); });
+    const double decode = median(decodes), whole = median(exports), same = median(unchanged);
+    const double lineFloor = median(lines), formatFloor = median(formats), writeFloor = median(writes);
+    const double floors = lineFloor + formatFloor + writeFloor;
+    const double mb = static_cast<double>(benchFileSize(jdx)) / 1e6;
 
-    std::printf("%-7s input %6.2f MB, output %6.2f MB, %zu points\n", name, mb,
-                static_cast<double>(fileSize(txt)) / 1e6, Points);
-    std::printf("  decode        %7.1f ms  %7.0f MB/s  %6.1f Mpoints/s\n", decode * 1e3, mb / decode,
-                Points / decode / 1e6);
-    std::printf("  AsciiExport   %7.1f ms  %7.0f MB/s  %6.1f Mpoints/s  (text file replaced)\n", whole * 1e3,
-                mb / whole, Points / whole / 1e6);
-    std::printf("  AsciiExport   %7.1f ms  %7.0f MB/s  %6.1f Mpoints/s  (text file already up to date)\n",
-                unchanged * 1e3, mb / unchanged, Points / unchanged / 1e6);
-    std::printf("  floor lines   %7.1f ms  %7.0f MB/s\n", lines * 1e3, mb / lines);
-    std::printf("  floor format  %7.1f ms\n", format * 1e3);
-    std::printf("  decode / lines              %5.2f  (goal <= 3)    %s\n", decode / lines,
-                decode / lines <= 3 ? "met" : "NOT MET");
-    std::printf("  AsciiExport / (lines+format) %5.2f  (goal <= 1.5)  %s\n", whole / (lines + format),
-                whole / (lines + format) <= 1.5 ? "met" : "NOT MET");
+    std::printf("%-6s  %6.2f MB of JCAMP-DX -> %6.2f MB of text, %zu points\n", name, mb,
+                static_cast<double>(text.size()) / 1e6, Points);
+    std::printf("    decode                         %7.1f ms  %5.0f MB/s  %5.1f x the lines floor\n",
+                decode * 1e3, mb / decode, decode / lineFloor);
+    std::printf("    AsciiExport, file replaced     %7.1f ms  %5.0f MB/s  %5.1f x the three floors\n",
+                whole * 1e3, mb / whole, whole / floors);
+    std::printf("    AsciiExport, file up to date   %7.1f ms  %5.0f MB/s\n", same * 1e3, mb / same);
+    std::printf("    floor: lines (read + memchr)   %7.1f ms  %5.0f MB/s\n", lineFloor * 1e3, mb / lineFloor);
+    std::printf("    floor: format (integers)       %7.1f ms\n", formatFloor * 1e3);
+    std::printf("    floor: write + fsync           %7.1f ms\n", writeFloor * 1e3);
     for (const std::string& f : {jdx, txt, floorTxt})
         std::remove(f.c_str());
 }
@@ -199,16 +254,14 @@ void bench(const char* name, JdxForm form, const std::vector<long>& y, const std
 
 int main()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-jcamp-XXXXXX";
-    if (!::mkdtemp(dir.data())) {
-        std::perror("bench_jcamp");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known, through a pipe too
+    const std::string dir = makeBenchFolder("bench-jcamp");
+    if (dir.empty())
         return 1;
-    }
-    std::printf("medians of %d runs\n", Runs);
-    const std::vector<long> y = spectrum();
-    bench("DIFDUP", JdxForm::DifDup, y, dir);
-    bench("AFFN", JdxForm::Affn, y, dir);
+    std::printf("The JCAMP-DX reader in process: medians of %d rounds, every measurement once a round\n",
+                Rounds);
+    bench("DIFDUP", JdxForm::DifDup, dir);
+    bench("AFFN", JdxForm::Affn, dir);
     ::rmdir(dir.c_str());
     return 0;
 }

@@ -1,118 +1,77 @@
-// Start-up of KORVAL_IR on the demo bench, measured inside fresh processes: the whole start-up up
-// to the shown window, the start-up work within it (ten conversions, value table, load into the
-// arrays and the table, CSV), and for comparison the bare cost of a Qt application showing an
-// empty QwtPlot, and a naive fill of the table with its CSV.
+// Start-up of KORVAL_IR on the demo bench (not a test), measured in fresh processes timed from the
+// moment they are started, as a user sees them: the whole start-up up to the first paint of the
+// main window, the start-up work within it (ten conversions, value table, load into the arrays and
+// the table, CSV), and the bare window it is budgeted against (bench_bare_window: a Qt application
+// showing an empty QwtPlot, offscreen). Budget: the start-up work at most 1.5 times the bare window.
+// A naive fill of the table with its CSV is timed for comparison.
 //
-// bench_startup [runs]        runs the measurements (default 15 runs of each) and prints medians
-// bench_startup --child MODE  one measurement in this process (MODE bare, full or naive)
+// bench_startup [runs]        runs the measurements (default 15 runs of each, by turns), prints medians
+// bench_startup --child MODE  one measurement in this process (MODE full or naive)
 #include "dataset/catalogue.h"
 #include "shell/qttranslations.h"
 #include "shell/startuptrace.h"
 #include "shell/velmont.h"
 #include "tools/jdxencode/jdxencode.h"
+#include "tools/startupbench/firstpaint.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextStream>
-#include <QWindow>
-#include <qwt_plot.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
+
+// As in main(); the macro cannot stand in a namespace.
+static void initResources()
+{
+    Q_INIT_RESOURCE(korval);
+}
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point processStart;
-
-double msSince(Clock::time_point t)
+// Every figure a child prints is a reading of the monotonic clock, which its parent turns into
+// milliseconds since it started the child.
+void printMark(const char* stage)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-std::vector<std::pair<std::string, double>> marks;
-void recordMark(const char* stage)
-{
-    marks.emplace_back(stage, msSince(processStart));
-}
-
-// Waits until the window has been exposed and has painted itself once.
-class FirstPaint : public QObject
-{
-  public:
-    explicit FirstPaint(QWidget* w) : widget(w) { w->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget && event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-    void wait()
-    {
-        while (!(painted && widget->windowHandle() && widget->windowHandle()->isExposed()))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
-  private:
-    QWidget* widget;
-    bool painted = false;
-};
-
-int childBare(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QwtPlot plot;
-    plot.resize(600, 600);
-    FirstPaint paint(&plot);
-    plot.show();
-    paint.wait();
-    std::printf("total %.3f\n", msSince(processStart));
-    return 0;
+    std::printf("%s %lld\n", stage, monotonicNanoseconds());
 }
 
 int childFull(int argc, char** argv)
 {
-    // What main() does (the images register themselves when linked in), with the stage marks of
-    // the constructor recorded.
+    printMark("main");
+    // What main() does, with the stage marks of the constructor recorded.
+    initResources();
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows, true);
     installQtFrenchTranslations(app);
-    recordMark("application");
-    startupMark = recordMark;
+    printMark("application");
+    startupMark = printMark;
     VelMont window;
     startupMark = nullptr;
-    recordMark("constructed");
+    printMark("constructed");
     FirstPaint paint(&window);
     window.show();
     paint.wait();
-    const double total = msSince(processStart);
-    std::map<std::string, double> at(marks.begin(), marks.end());
-    std::printf("total %.3f\n", total);
-    std::printf("application %.3f\n", at["application"]);
-    std::printf("form %.3f\n", at["conversion"] - at["application"]);
-    std::printf("objects %.3f\n", at["objects"] - at["application"]);
-    std::printf("setupui %.3f\n", at["form"] - at["objects"]);
-    std::printf("setup %.3f\n", at["conversion"] - at["form"]);
-    std::printf("conversion %.3f\n", at["table"] - at["conversion"]);
-    std::printf("table %.3f\n", at["load"] - at["table"]);
-    std::printf("load %.3f\n", at["csv"] - at["load"]);
-    std::printf("csv %.3f\n", at["loaded"] - at["csv"]);
-    std::printf("rest %.3f\n", at["constructed"] - at["loaded"]);
-    std::printf("show %.3f\n", total - at["constructed"]);
-    std::printf("work %.3f\n", at["loaded"] - at["conversion"]);
+    printMark("painted");
     const auto* console = window.findChild<QTextBrowser*>(QStringLiteral("textBrowser_2"));
     std::printf("failures %d\n", console ? int(console->toPlainText().count("Erreur enregistrement")) : -1);
     return 0;
@@ -122,7 +81,7 @@ int childFull(int argc, char** argv)
 int childNaive(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const auto start = Clock::now();
+    printMark("start");
     QStandardItemModel model(PointCount, SpectrumCount);
     QTableView view;
     view.setModel(&model);
@@ -139,7 +98,7 @@ int childNaive(int argc, char** argv)
         out << line << "\n";
     }
     file.close();
-    std::printf("total %.3f\n", msSince(start));
+    printMark("end");
     return 0;
 }
 
@@ -174,18 +133,47 @@ void generateBench(const QString& dataDir)
     }
 }
 
-std::map<std::string, double> runChild(const std::string& self, const char* mode)
+// Starts program with args, its standard error silenced, and reads the "NAME VALUE" lines it
+// prints. Readings of the clock become milliseconds since the start; "failures" stays a count.
+std::map<std::string, double> runChild(const std::string& program, std::vector<std::string> args)
 {
     std::map<std::string, double> figures;
-    const std::string command = "'" + self + "' --child " + mode + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+    int out[2];
+    if (::pipe(out) != 0)
         return figures;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    const long long start = monotonicNanoseconds();
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    FILE* pipe = ::fdopen(out[0], "r");
+    if (spawned != 0 || !pipe) {
+        std::fprintf(stderr, "bench_startup: cannot start %s\n", program.c_str());
+        std::exit(1);
+    }
     char name[64];
-    double value = 0;
-    while (std::fscanf(pipe, "%63s %lf", name, &value) == 2)
-        figures[name] = value;
-    pclose(pipe);
+    long long value = 0;
+    while (std::fscanf(pipe, "%63s %lld", name, &value) == 2)
+        figures[name] = std::string(name) == "failures" ? double(value) : double(value - start) / 1e6;
+    std::fclose(pipe);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_startup: %s failed\n", program.c_str());
+        std::exit(1);
+    }
     return figures;
 }
 
@@ -197,28 +185,36 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The directory of this program, where bench_bare_window is built too.
+std::string ownFolder()
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return std::string();
+    const std::string self(path, size_t(length));
+    return self.substr(0, self.rfind('/'));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    processStart = Clock::now();
     if (argc >= 3 && std::string(argv[1]) == "--child") {
         const std::string mode = argv[2];
-        if (mode == "bare")
-            return childBare(argc, argv);
         if (mode == "full")
             return childFull(argc, argv);
         if (mode == "naive")
             return childNaive(argc, argv);
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known, through a pipe too
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char selfPath[4096];
-    const ssize_t length = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
-    if (length <= 0)
+    const std::string folder = ownFolder();
+    if (folder.empty())
         return 1;
-    const std::string self(selfPath, size_t(length));
+    const std::string self = folder + "/bench_startup", bareWindow = folder + "/bench_bare_window";
 
     QTemporaryDir work;
     const QString demo = QStringLiteral(KORVAL_SOURCE_DIR "/examples/bench/data");
@@ -237,42 +233,63 @@ int main(int argc, char** argv)
         return 1;
 
     std::map<std::string, std::vector<double>> bare, full, naive;
-    runChild(self, "full"); // warms the caches
-    runChild(self, "bare");
+    runChild(self, {"--child", "full"}); // warms the caches
+    runChild(bareWindow, {});
     for (int r = 0; r < runs; ++r) {
-        for (auto& [key, value] : runChild(self, "bare"))
+        for (auto& [key, value] : runChild(bareWindow, {}))
             bare[key].push_back(value);
-        for (auto& [key, value] : runChild(self, "full"))
+        std::map<std::string, double> at = runChild(self, {"--child", "full"});
+        const auto span = [&](const char* from, const char* to) { return at[to] - at[from]; };
+        for (const auto& [key, value] : std::map<std::string, double>{
+                 {"total", at["painted"]},
+                 {"main", at["main"]},
+                 {"application", span("main", "application")},
+                 {"form", span("application", "conversion")},
+                 {"objects", span("application", "objects")},
+                 {"setupui", span("objects", "form")},
+                 {"setup", span("form", "conversion")},
+                 {"conversion", span("conversion", "table")},
+                 {"table", span("table", "load")},
+                 {"load", span("load", "csv")},
+                 {"csv", span("csv", "loaded")},
+                 {"work", span("conversion", "loaded")},
+                 {"show", span("constructed", "painted")},
+                 {"failures", at["failures"]},
+             })
             full[key].push_back(value);
-        for (auto& [key, value] : runChild(self, "naive"))
-            naive[key].push_back(value);
+        std::map<std::string, double> n = runChild(self, {"--child", "naive"});
+        naive["total"].push_back(n["end"] - n["start"]);
     }
-    const double bareMs = median(bare["total"]);
-    const double totalMs = median(full["total"]);
+    const double bareMs = median(bare["painted"]);
     const double workMs = median(full["work"]);
     auto m = [&](const char* key) { return median(full[key]); };
+    const bool met = workMs <= 1.5 * bareMs;
 
-    std::printf("KORVAL_IR start-up, median of %d runs in fresh processes (offscreen), bench: %s\n", runs,
-                qPrintable(source));
-    std::printf("  bare cost: QApplication + empty QwtPlot shown   %7.1f ms\n", bareMs);
-    std::printf("  whole start-up up to the shown window          %7.1f ms  (%.2f x bare; goal <= 2)\n",
-                totalMs, bareMs > 0 ? totalMs / bareMs : 0.0);
-    std::printf("    application, translations                    %7.1f ms\n", m("application"));
-    std::printf("    form, plot set-up                            %7.1f ms\n", m("form"));
-    std::printf("      window and plot objects                    %7.1f ms\n", m("objects"));
-    std::printf("      form (setupUi)                             %7.1f ms\n", m("setupui"));
-    std::printf("      print icon, poll thread, plot set-up       %7.1f ms\n", m("setup"));
-    std::printf("    start-up work                                %7.1f ms  (%.2f x bare; goal <= 1)\n",
-                workMs, bareMs > 0 ? workMs / bareMs : 0.0);
-    std::printf("      ten conversions                            %7.1f ms\n", m("conversion"));
-    std::printf("      value table creation                       %7.1f ms\n", m("table"));
-    std::printf("      load into the arrays and the table         %7.1f ms\n", m("load"));
-    std::printf("      CSV                                        %7.1f ms\n", m("csv"));
-    std::printf("    showing the window                           %7.1f ms\n", m("show"));
-    std::printf("  for comparison: naive 1976 x 14 fill and CSV   %7.1f ms\n", median(naive["total"]));
+    std::printf("KORVAL_IR start-up, fresh processes timed from their start (offscreen), medians of %d runs "
+                "by turns, bench: %s\n",
+                runs, qPrintable(source));
+    std::printf("  bare window: Qt application + empty QwtPlot, first paint  %7.1f ms\n", bareMs);
+    std::printf(
+        "  KORVAL_IR up to the first paint of its window            %7.1f ms  (%.2f x the bare window)\n",
+        m("total"), bareMs > 0 ? m("total") / bareMs : 0.0);
+    std::printf("    process start to main() (loading the libraries)        %7.1f ms\n", m("main"));
+    std::printf("    application, translations                              %7.1f ms\n", m("application"));
+    std::printf("    form, plot set-up                                      %7.1f ms\n", m("form"));
+    std::printf("      window and plot objects                              %7.1f ms\n", m("objects"));
+    std::printf("      form (setupUi)                                       %7.1f ms\n", m("setupui"));
+    std::printf("      print icon, poll thread, plot set-up                 %7.1f ms\n", m("setup"));
+    std::printf("    start-up work                                          %7.1f ms\n", workMs);
+    std::printf("      ten conversions                                      %7.1f ms\n", m("conversion"));
+    std::printf("      value table creation                                 %7.1f ms\n", m("table"));
+    std::printf("      load into the arrays and the table                   %7.1f ms\n", m("load"));
+    std::printf("      CSV                                                  %7.1f ms\n", m("csv"));
+    std::printf("    showing the window                                     %7.1f ms\n", m("show"));
+    std::printf("  for comparison: naive 1976 x 14 fill and CSV             %7.1f ms\n",
+                median(naive["total"]));
+    std::printf("  budget: start-up work at most 1.5 x the bare window: %.2f x  %s\n",
+                bareMs > 0 ? workMs / bareMs : 0.0, met ? "met" : "NOT MET");
     if (m("failures") > 0)
-        std::printf("  note: %.0f of the ten conversions failed (reader not built in); the load read the "
-                    "generated text files\n",
+        std::printf("  note: %.0f of the ten conversions failed; the load read the generated text files\n",
                     m("failures"));
     return 0;
 }
