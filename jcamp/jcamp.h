@@ -193,8 +193,8 @@ class JcampHeader
     // An ASDF token with its first character replaced by the digit it stands for ("A23" -> "123",
     // "j5" -> "-15", "T" -> "2", "?" -> "0"); other first characters are dropped.
     static std::string expandToken(std::string_view token);
-    // The same into out, whose room is kept from one token to the next.
-    static void expandToken(std::string_view token, std::string& out);
+    // The same into out, which has room for one character more than the token; returns the length.
+    static std::size_t expandToken(std::string_view token, char* out);
     // Decodes one data line: its abscissa into *abscissa (when the line is not empty; with a null
     // abscissa it is only passed over), its values appended to values but never beyond limit
     // entries in all, the kind of its last value-giving token. Returns the number of values appended.

@@ -163,11 +163,15 @@ class LineReader
         return std::string_view(t, static_cast<std::size_t>(p - t));
     }
 
-    // The ASDF token at the read position, expanded to its digits.
+    // The ASDF token at the read position, expanded to its digits: in a buffer of the line for the
+    // usual few digits, in a string of its own for a longer one.
     std::string_view expanded()
     {
-        JcampHeader::expandToken(takeToken(), token);
-        return token;
+        const std::string_view t = takeToken();
+        if (t.size() < sizeof shortToken)
+            return std::string_view(shortToken, JcampHeader::expandToken(t, shortToken));
+        longToken = JcampHeader::expandToken(t);
+        return longToken;
     }
 
     // An "E" or "e" belongs to a plain number only right after its digits or point and when a sign
@@ -189,19 +193,24 @@ class LineReader
     Value plainNumber()
     {
         const char* number = p;
+        const bool negative = *p == '-';
         if (*p == '+' || *p == '-')
             ++p;
+        // The integer is read as the digits are passed, for the usual number without point.
         const char* digits = p;
-        while (p != end && isDigit(*p))
-            ++p;
+        std::uint64_t magnitude = 0;
+        for (; p != end && isDigit(*p); ++p)
+            addDigit(magnitude, *p);
         const char* integerEnd = p;
         if (p != end && *p == '.' && (p != digits || pointBeginsNumber()))
             for (++p; p != end && isDigit(*p);)
                 ++p;
         if (p != digits)
             p = exponentEnd(number, p);
-        if (p == integerEnd)
-            return Value::of(integerOf(std::string_view(number, static_cast<std::size_t>(p - number))));
+        if (p == integerEnd) {
+            const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+            return Value::of(signedValue(std::min(magnitude, limit), negative));
+        }
         double v = 0;
         parseStreamNumber(number, p, v);
         return Value{false, 0, v};
@@ -245,7 +254,8 @@ class LineReader
     std::vector<double>& values;
     const std::size_t start;
     const std::size_t limit;
-    std::string token;
+    char shortToken[32];
+    std::string longToken;
     Value last;
     std::int64_t lastDifference = 0;
     JcampValueKind kind = JcampValueKind::None;
@@ -258,18 +268,18 @@ int JcampHeader::classifyChar(char c)
     return Classes[static_cast<unsigned char>(c)];
 }
 
-void JcampHeader::expandToken(std::string_view token, std::string& out)
+std::size_t JcampHeader::expandToken(std::string_view token, char* out)
 {
-    out.clear();
+    char* p = out;
     if (token.empty())
-        return;
+        return 0;
     switch (classifyChar(token[0])) {
     case Digit:
     case Sign:
-        out += token[0];
+        *p++ = token[0];
         break;
     case Missing:
-        out += '0';
+        *p++ = '0';
         break;
     case Sqz:
     case Dif:
@@ -277,20 +287,21 @@ void JcampHeader::expandToken(std::string_view token, std::string& out)
         bool negative;
         const int digit = letterDigit(token[0], negative);
         if (negative)
-            out += '-';
-        out += static_cast<char>('0' + digit);
+            *p++ = '-';
+        *p++ = static_cast<char>('0' + digit);
         break;
     }
     default:
         break; // any other first character is dropped
     }
-    out.append(token.substr(1));
+    p = std::copy(token.begin() + 1, token.end(), p);
+    return static_cast<std::size_t>(p - out);
 }
 
 std::string JcampHeader::expandToken(std::string_view token)
 {
-    std::string out;
-    expandToken(token, out);
+    std::string out(token.size() + 1, '\0');
+    out.resize(expandToken(token, out.data()));
     return out;
 }
 
