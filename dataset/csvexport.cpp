@@ -18,7 +18,9 @@ QString csvHeaderLine()
 
 QString csvDataLine(const QAbstractItemModel& model, int row)
 {
-    QString line = QString::number(wavenumberOfPoint(row)) + QStringLiteral(" ; ");
+    QString line;
+    line.reserve(16 * (model.columnCount() + 1)); // "-1.23457e-05 ; " and the like
+    line += QString::number(wavenumberOfPoint(row)) + QStringLiteral(" ; ");
     for (int k = 0; k < model.columnCount(); ++k) {
         line += QString::number(model.data(model.index(row, k), Qt::DisplayRole).toDouble(), 'g', 6);
         line += QStringLiteral(" ; ");
