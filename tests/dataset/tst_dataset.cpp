@@ -489,33 +489,41 @@ class DatasetTest : public QObject
         ::fillValueTable(model, QVariant(0));
         model.setData(model.index(2, catalogueEntry(SolB).column), 7.0, Qt::EditRole);
         model.setData(model.index(3, catalogueEntry(Solvent).column), 9.0, Qt::EditRole);
+        // Every entry but SolB read, each with its own values and as many as it had lines.
         SpectrumSet set;
-        set.loaded[Solvent] = set.loaded[DiffA] = true;
-        set.values[Solvent] = {0.5, 1.5};
-        set.values[DiffA] = {2.0};
+        for (const CatalogueEntry& entry : catalogue()) {
+            if (entry.id == SolB)
+                continue;
+            set.loaded[entry.id] = true;
+            set.values[entry.id] = {entry.id + 0.5, entry.id + 0.25};
+        }
+        set.values[Solvent] = {0.5};
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         ::storeSpectrumSet(model, set);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, catalogueEntry(Solvent).column));
-        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, catalogueEntry(DiffA).column));
+        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, 0));
+        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, SpectrumCount - 1));
         auto cell = [&model](int row, SpectrumId id) {
             return model.item(row, catalogueEntry(id).column)->data(Qt::EditRole);
         };
+        for (const CatalogueEntry& entry : catalogue()) {
+            if (entry.id == SolB || entry.id == Solvent)
+                continue;
+            QCOMPARE(cell(0, entry.id), QVariant(entry.id + 0.5));
+            QCOMPARE(cell(1, entry.id), QVariant(entry.id + 0.25));
+            QCOMPARE(cell(2, entry.id), QVariant(0.0));
+            QCOMPARE(cell(3, entry.id).userType(), int(QMetaType::Double));
+        }
         QCOMPARE(cell(0, Solvent), QVariant(0.5));
-        QCOMPARE(cell(1, Solvent), QVariant(1.5));
-        QCOMPARE(cell(2, Solvent), QVariant(0.0));
+        QCOMPARE(cell(1, Solvent), QVariant(0.0));
         QCOMPARE(cell(3, Solvent), QVariant(0.0));
-        QCOMPARE(cell(3, Solvent).userType(), int(QMetaType::Double));
-        QCOMPARE(cell(0, DiffA), QVariant(2.0));
-        QCOMPARE(cell(1, DiffA), QVariant(0.0));
         QCOMPARE(cell(2, SolB), QVariant(7.0));
         QCOMPARE(cell(0, SolB), QVariant(0));
-        QCOMPARE(cell(0, DiffB), QVariant(0));
 
         // Nothing read: no cell changes, and the views hear nothing.
         ::storeSpectrumSet(model, SpectrumSet());
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(cell(1, Solvent), QVariant(1.5));
+        QCOMPARE(cell(0, DiffD), QVariant(DiffD + 0.5));
     }
 
     void csvLines()
