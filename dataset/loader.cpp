@@ -11,8 +11,9 @@
 namespace
 {
 
-// A number of a text file's column, as the reader writes them, blanks around it allowed. False for
-// anything else, and for a value that is not finite.
+// A number of a text file's column, read by the programs' one number unit ("." as decimal point
+// whatever the locale, blanks around it allowed). False for anything else, and for a value that is
+// not finite.
 bool readNumber(std::string_view text, double& value)
 {
     return jcampnum::parseNumber(text, value) && std::isfinite(value);
