@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QVariant>
-#include <vector>
 
 class QStandardItemModel;
 struct SpectrumSet;
