@@ -2,10 +2,12 @@
 
 #include "calibration/page2.h"
 #include "dataset/datafile.h"
+#include "jcamp/numbers.h"
 
 #include <QDir>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 const CalibrationInput calibrationInputs[calibrationInputCount] = {
     {"0.TXT", "Abs de 0% ==> ", "Abs de 0 mol/L ==> ", "0%", 0.0L, 0.0L},
@@ -20,16 +22,15 @@ namespace
 const int referenceCount = 3;
 
 // The ordinate after the first ";" of a line whose abscissa is 3018, or false for another line.
-bool ordinateAt3018(const QString& line, bool* valid, double* ordinate)
+// Both are read with the programs' one number unit: "." as decimal point whatever the locale.
+bool ordinateAt3018(std::string_view line, bool* valid, double* ordinate)
 {
-    const int separator = line.indexOf(QLatin1Char(';'));
-    bool isNumber = false;
-    const double abscissa = line.left(separator).toDouble(&isNumber);
-    if (!isNumber || abscissa != 3018.0)
+    const size_t separator = line.find(';');
+    double abscissa = 0.0;
+    if (!jcampnum::parseNumber(line.substr(0, separator), abscissa) || abscissa != 3018.0)
         return false;
-    // QString::toDouble reads the C locale's notation whatever the process locale is.
-    *ordinate = separator < 0 ? 0.0 : line.mid(separator + 1).toDouble(valid);
-    *valid = separator >= 0 && *valid && std::isfinite(*ordinate);
+    *valid = separator != std::string_view::npos &&
+             jcampnum::parseNumber(line.substr(separator + 1), *ordinate) && std::isfinite(*ordinate);
     return true;
 }
 
@@ -106,8 +107,7 @@ AbsorbanceReading readAbsorbanceAt3018(const QString& path)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const QString line =
-            QString::fromLatin1(text.data() + start, static_cast<int>(end - start)).trimmed();
+        const std::string_view line(text.data() + start, end - start);
         start = end + 1;
         bool valid = false;
         double ordinate = 0.0;
@@ -134,7 +134,7 @@ QVector<AbsorbanceReading> readCalibrationInputs(const QString& directory)
 
 QString formatReportNumber(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::fromStdString(jcampnum::formatGeneral6(value));
 }
 
 CalibrationReport composeCalibrationReport(const QVector<AbsorbanceReading>& readings)

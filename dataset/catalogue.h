@@ -41,9 +41,12 @@ inline constexpr int pointOfWavenumber(int wavenumber)
 
 struct CatalogueEntry {
     SpectrumId id;
-    int storageIndex;       // index of the entry's array and curve in the plot
-    int comboIndex;         // item of the save combo box, -1 for none
-    const char* comboText;  // file name offered for saving, nullptr for none
+    int storageIndex;      // index of the entry's array and curve in the plot
+    int comboIndex;        // item of the save combo box, -1 for none
+    const char* comboText; // file name offered for saving, nullptr for none
+    // Switched on by the conversion that follows its save: the background, the empty cell, the
+    // solvent and the three references; the four solutions are looked at through their differences.
+    bool showsWhenSaved;
     const char* jdxPath;    // conversion input, nullptr for none
     const char* txtPath;    // conversion output, nullptr for none
     const char* loaderPath; // file the loader reads, nullptr when computed
@@ -66,7 +69,7 @@ struct CatalogueEntry {
 const CatalogueEntry& catalogueEntry(SpectrumId id);
 const std::array<CatalogueEntry, SpectrumCount>& catalogue();
 
-// Entry stored at the given storage index of the plot.
+// Entry stored at the given storage index of the plot (the inverse of storageIndex).
 SpectrumId spectrumAtStorage(int storageIndex);
 
 inline bool isDerived(SpectrumId id)

@@ -10,15 +10,14 @@
 
 void VelMont::createValueTable()
 {
-    auto* model = new ValueTableModel(PointCount, SpectrumCount);
-    valueModel = model;
+    valueModel = new QStandardItemModel(PointCount, SpectrumCount);
     for (const CatalogueEntry& entry : catalogue())
         valueModel->setHeaderData(entry.column, Qt::Horizontal, tr(entry.header), Qt::EditRole);
     for (int i = 0; i < PointCount; ++i)
         valueModel->setHeaderData(i, Qt::Vertical, QString::number(wavenumberOfPoint(i)), Qt::EditRole);
     ui.tableView->setModel(valueModel);
     ui.tableView->setItemDelegate(&delegate);
-    model->fillCells(QVariant(0));
+    fillValueTable(*valueModel, QVariant(0));
 }
 
 void VelMont::loadSpectra()
@@ -44,16 +43,8 @@ void VelMont::loadSpectra()
             ordinates[i] = plotOrdinate(id, static_cast<int>(i), values[i]);
     }
     // A loaded entry's column is rewritten whole; a missing file's column keeps what it held.
-    if (auto* model = static_cast<ValueTableModel*>(valueModel)) {
-        std::array<std::vector<double>, SpectrumCount> values;
-        std::vector<std::pair<int, const std::vector<double>*>> columns;
-        for (int k = 0; k < SpectrumCount; ++k) {
-            const SpectrumId id = static_cast<SpectrumId>(k);
-            values[k] = tableColumnValues(set, id, model->rowCount());
-            columns.emplace_back(catalogueEntry(id).column, &values[k]);
-        }
-        model->setColumnsValues(columns);
-    }
+    if (valueModel)
+        storeSpectrumSet(*valueModel, set);
 
     showLoadedSpectra();
     for (const QString& line : gridWarningLines(set))

@@ -1,82 +1,22 @@
 #include "dataset/loader.h"
 
 #include "dataset/datafile.h"
-#include "dataset/valuetable.h"
+#include "jcamp/numbers.h"
 
 #include <QFileInfo>
-#include <QStandardItemModel>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-#include <qwt_plot_curve.h>
 
 namespace
 {
 
-bool isBlank(char c)
+// A number of a text file's column, read by the programs' one number unit ("." as decimal point
+// whatever the locale, blanks around it allowed). False for anything else, and for a value that is
+// not finite.
+bool readNumber(std::string_view text, double& value)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A plain decimal number ("-0.04692", "4400", ".5", "3."), read exactly: its digits and the power
-// of ten are exact doubles, so one division rounds correctly, as std::from_chars would. False
-// for anything else (exponents, other characters, too many digits), which is left to from_chars.
-bool readPlainDecimal(std::string_view text, double& value)
-{
-    constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (negative)
-        ++p;
-    std::uint64_t m = 0;
-    int digits = 0, fraction = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            if (++digits > 19)
-                return false;
-            m = m * 10 + static_cast<unsigned>(*p - '0');
-            fraction += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || m > (std::uint64_t(1) << 53) || fraction > 22)
-        return false;
-    value = static_cast<double>(m) / powersOfTen[fraction];
-    if (negative)
-        value = -value;
-    return true;
-}
-
-// A number of a text file's column, blanks around it allowed. False for anything else: no digits,
-// other characters, a value that is not finite.
-bool parseNumber(std::string_view text, double& value)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    // A leading "+" is accepted as QString::toDouble accepts it; std::from_chars would not.
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-            return false;
-    }
-    if (text.empty())
-        return false;
-    if (readPlainDecimal(text, value))
-        return true;
-    // std::from_chars ignores the C and Qt locales: "." is always the decimal point.
-    const auto res =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(value);
+    return jcampnum::parseNumber(text, value) && std::isfinite(value);
 }
 
 } // namespace
@@ -86,11 +26,11 @@ TextLine parseTextLine(std::string_view line)
     TextLine parsed{std::numeric_limits<double>::quiet_NaN(), 0.0};
     const size_t separator = line.find(';');
     if (separator != std::string_view::npos) {
-        if (!parseNumber(line.substr(0, separator), parsed.abscissa))
+        if (!readNumber(line.substr(0, separator), parsed.abscissa))
             parsed.abscissa = std::numeric_limits<double>::quiet_NaN();
         line.remove_prefix(separator + 1);
     }
-    if (!parseNumber(line, parsed.ordinate))
+    if (!readNumber(line, parsed.ordinate))
         parsed.ordinate = 0.0;
     return parsed;
 }

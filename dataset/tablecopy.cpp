@@ -1,7 +1,5 @@
 #include "dataset/tablecopy.h"
 
-#include "dataset/csvexport.h"
-
 #include <QLocale>
 #include <algorithm>
 #include <vector>
@@ -35,8 +33,7 @@ QString cellText(const QVariant& value, QChar decimalPoint)
     const double v = value.toDouble(&isNumber);
     if (!isNumber)
         return singleCell(value.toString());
-    char digits[NumberG6MaxLength];
-    QString text = QString::fromLatin1(digits, formatNumberG6(v, digits));
+    QString text = QString::number(v, 'g', 6);
     text.replace(QLatin1Char('.'), decimalPoint);
     return text;
 }

@@ -15,13 +15,10 @@ const std::array<ConversionStep, MeasuredCount>& conversionSteps()
         for (int k = 0; k < MeasuredCount; ++k) {
             const CatalogueEntry& entry = catalogueEntry(static_cast<SpectrumId>(k));
             const QString txtPath = QString::fromUtf8(entry.txtPath);
-            // Only the background, the empty cell, the solvent and the three references are
-            // switched on when saved; the four solutions are looked at through their differences.
-            const bool showsWhenSaved = k <= Ref20;
-            table[static_cast<size_t>(k)] = {entry.id, QString::fromUtf8(entry.jdxPath), txtPath,
-                                             QStringLiteral("Erreur enregistrement de ") +
-                                                 QFileInfo(txtPath).fileName(),
-                                             showsWhenSaved ? QString::fromUtf8(entry.comboText) : QString()};
+            table[static_cast<size_t>(k)] = {
+                entry.id, QString::fromUtf8(entry.jdxPath), txtPath,
+                QStringLiteral("Erreur enregistrement de ") + QFileInfo(txtPath).fileName(),
+                entry.showsWhenSaved ? QString::fromUtf8(entry.comboText) : QString()};
         }
         return table;
     }();

@@ -1,5 +1,5 @@
 // The widget-free part of the data set: ordinate parsing, reading the text files into a spectrum
-// set with its differences and range, number formatting and CSV lines.
+// set with its differences and range, filling the value table, and the CSV lines and numbers.
 #include "dataset/catalogue.h"
 #include "dataset/csvexport.h"
 #include "dataset/datafile.h"
@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 #include <clocale>
 #include <cmath>
@@ -31,10 +32,12 @@ QByteArray textFile(int n, const std::function<double(int)>& value)
     return text;
 }
 
-std::string formatted(double v)
+// The CSV data line of point 0 for one cell holding value.
+QString csvLineOf(const QVariant& value)
 {
-    char buf[NumberG6MaxLength];
-    return std::string(buf, size_t(formatNumberG6(v, buf)));
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), value, Qt::EditRole);
+    return csvDataLine(model, 0);
 }
 
 // Sets the C and Qt locales to French (comma as decimal point) for as long as it lives.
@@ -401,7 +404,7 @@ class DatasetTest : public QObject
         QCOMPARE(plotOrdinate(Solvent, 1975, 0.5), 0.5);
     }
 
-    void formatNumber_data()
+    void csvNumbers_data()
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("expected");
@@ -435,148 +438,110 @@ class DatasetTest : public QObject
         row("nan", std::nan(""), "nan");
         row("negative nan", -std::nan(""), "nan");
     }
-    void formatNumber()
+    void csvNumbers()
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(formatted(value)), expected);
-        QCOMPARE(QString::fromStdString(formatted(value)), QString::number(value, 'g', 6));
+        QCOMPARE(csvLineOf(value), "4400 ; " + expected + " ; ");
+        QCOMPARE(csvLineOf(value), "4400 ; " + QString::number(value, 'g', 6) + " ; ");
     }
 
-    // A sweep over random bit patterns, round halves, short decimals and differences of
-    // six-digit values, which is what the table holds.
-    void formatNumberAgreesWithQString()
+    // A cell of the start holds the integer 0; one that is no number at all gives 0 as well.
+    void csvNumbersOfOtherCells()
     {
-        std::mt19937_64 random(20240611);
-        int mismatches = 0;
-        QString first;
-        for (int n = 0; n < 300000; ++n) {
-            double v = 0;
-            switch (n % 5) {
-            case 0: {
-                const uint64_t bits = random();
-                std::memcpy(&v, &bits, sizeof v);
-                break;
-            }
-            case 1: // values with few binary fraction digits, where exact ties live
-                v = std::ldexp(double(int64_t(random() % 20000001) - 10000000), int(random() % 24) - 12);
-                break;
-            case 2:
-                v = double(int64_t(random() % 100000000)) * 10.0 / std::pow(10.0, double(random() % 16));
-                break;
-            case 3: {
-                const double a = double(random() % 1000000) / 1e6 * 3;
-                const double b = double(random() % 1000000) / 1e6 * 3;
-                v = a - b;
-                break;
-            }
-            default:
-                v = double(int64_t(random() % 2000001) - 1000000) / 4.0;
-                break;
-            }
-            const QString expected = QString::number(v, 'g', 6);
-            if (QString::fromStdString(formatted(v)) != expected) {
-                if (mismatches++ == 0)
-                    first = QStringLiteral("%1: %2 instead of %3")
-                                .arg(v, 0, 'g', 17)
-                                .arg(QString::fromStdString(formatted(v)), expected);
-            }
-        }
-        QVERIFY2(mismatches == 0, qPrintable(first));
+        QCOMPARE(csvLineOf(QVariant(0)), QStringLiteral("4400 ; 0 ; "));
+        QCOMPARE(csvLineOf(QVariant(3)), QStringLiteral("4400 ; 3 ; "));
+        QCOMPARE(csvLineOf(QStringLiteral("abc")), QStringLiteral("4400 ; 0 ; "));
+        QCOMPARE(csvLineOf(QVariant()), QStringLiteral("4400 ; 0 ; "));
     }
 
-    void formatNumberIgnoresTheLocale()
+    void csvNumbersIgnoreTheLocale()
     {
         FrenchLocale french;
-        QCOMPARE(formatted(0.25), std::string("0.25"));
-        QCOMPARE(formatted(-1234.5678), std::string("-1234.57"));
+        QCOMPARE(csvLineOf(0.25), QStringLiteral("4400 ; 0.25 ; "));
+        QCOMPARE(csvLineOf(-1234.5678), QStringLiteral("4400 ; -1234.57 ; "));
+        QCOMPARE(csvLineOf(1234567.0), QStringLiteral("4400 ; 1.23457e+06 ; "));
     }
 
-    // The value table's model answers like a standard item model for its cells and headers.
-    void valueTableModel()
+    // The whole table is filled at once: every cell is an item of its own holding the value, and
+    // the views hear of it by one notification.
+    void fillValueTable()
     {
-        ValueTableModel model(4, 3);
+        QStandardItemModel model(4, 3);
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        model.fillCells(QVariant(0));
+        ::fillValueTable(model, QVariant(0));
         QCOMPARE(changes.count(), 1);
-        const QModelIndex cell = model.index(2, 1);
-        QCOMPARE(model.data(cell, Qt::EditRole), QVariant(0));
-        QCOMPARE(model.data(cell, Qt::EditRole).userType(), int(QMetaType::Int));
+        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, 0));
+        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, 2));
+        for (int i = 0; i < 4; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                QVERIFY(model.item(i, k));
+                QCOMPARE(model.item(i, k)->data(Qt::EditRole).userType(), int(QMetaType::Int));
+                QCOMPARE(model.data(model.index(i, k), Qt::DisplayRole), QVariant(0));
+            }
+        }
+    }
 
-        QVERIFY(model.setData(cell, 0.5, Qt::EditRole));
-        QCOMPARE(model.data(cell, Qt::DisplayRole), QVariant(0.5));
-        QCOMPARE(changes.count(), 2);
-        QCOMPARE(changes.last().at(0).toModelIndex(), cell);
-        QVERIFY(model.setData(cell, 0.5, Qt::EditRole)); // unchanged: no signal
-        QCOMPARE(changes.count(), 2);
+    // A load rewrites the columns of the entries it read, whole, and keeps the others.
+    void storeSpectrumSet()
+    {
+        QStandardItemModel model(4, SpectrumCount);
+        ::fillValueTable(model, QVariant(0));
+        model.setData(model.index(2, catalogueEntry(SolB).column), 7.0, Qt::EditRole);
+        model.setData(model.index(3, catalogueEntry(Solvent).column), 9.0, Qt::EditRole);
+        // Every entry but SolB read, each with its own values and as many as it had lines.
+        SpectrumSet set;
+        for (const CatalogueEntry& entry : catalogue()) {
+            if (entry.id == SolB)
+                continue;
+            set.loaded[entry.id] = true;
+            set.values[entry.id] = {entry.id + 0.5, entry.id + 0.25};
+        }
+        set.values[Solvent] = {0.5};
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        ::storeSpectrumSet(model, set);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, 0));
+        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, SpectrumCount - 1));
+        auto cell = [&model](int row, SpectrumId id) {
+            return model.item(row, catalogueEntry(id).column)->data(Qt::EditRole);
+        };
+        for (const CatalogueEntry& entry : catalogue()) {
+            if (entry.id == SolB || entry.id == Solvent)
+                continue;
+            QCOMPARE(cell(0, entry.id), QVariant(entry.id + 0.5));
+            QCOMPARE(cell(1, entry.id), QVariant(entry.id + 0.25));
+            QCOMPARE(cell(2, entry.id), QVariant(0.0));
+            QCOMPARE(cell(3, entry.id).userType(), int(QMetaType::Double));
+        }
+        QCOMPARE(cell(0, Solvent), QVariant(0.5));
+        QCOMPARE(cell(1, Solvent), QVariant(0.0));
+        QCOMPARE(cell(3, Solvent), QVariant(0.0));
+        QCOMPARE(cell(2, SolB), QVariant(7.0));
+        QCOMPARE(cell(0, SolB), QVariant(0));
 
-        // Roles other than display and edit are kept as a standard item keeps them.
-        QVERIFY(model.setData(cell, QStringLiteral("astuce"), Qt::ToolTipRole));
-        QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), QStringLiteral("astuce"));
-        QCOMPARE(model.data(cell, Qt::EditRole), QVariant(0.5));
-        const QMap<int, QVariant> roles = model.itemData(cell);
-        QCOMPARE(roles.value(Qt::DisplayRole), QVariant(0.5));
-        QCOMPARE(roles.value(Qt::ToolTipRole).toString(), QStringLiteral("astuce"));
-        QVERIFY(model.setItemData(model.index(0, 0), {{Qt::EditRole, 2.0}}));
-        QCOMPARE(model.data(model.index(0, 0)), QVariant(2.0));
-
-        QVERIFY(!model.setData(model.index(4, 0), 1.0, Qt::EditRole));
-        QCOMPARE(model.data(QModelIndex()), QVariant());
-
-        const int before = changes.count();
-        model.setColumnValues(2, {1.0, 2.0, 3.0, 4.0, 5.0}); // one more value than rows
-        QCOMPARE(changes.count(), before + 1);
-        QCOMPARE(model.data(model.index(3, 2)), QVariant(4.0));
-        QCOMPARE(model.data(model.index(3, 1)), QVariant(0));
-        model.setColumnValues(1, {7.0});
-        QCOMPARE(model.data(model.index(0, 1)), QVariant(7.0));
-        QCOMPARE(model.data(model.index(1, 1)), QVariant(0));
-        // Changes of the values announce no item (they live in none); changes of what an item
-        // holds announce it as a standard model does.
-        std::vector<QStandardItem*> items;
-        connect(&model, &QStandardItemModel::itemChanged,
-                [&items](QStandardItem* item) { items.push_back(item); });
-        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("note"), Qt::ToolTipRole));
-        QCOMPARE(items, std::vector<QStandardItem*>{model.item(1, 2)});
-        model.fillCells(QVariant(0));
-        QVERIFY(model.setData(model.index(1, 2), 3.0, Qt::EditRole));
-        model.setColumnValues(2, {1.0, 2.0, 3.0, 4.0});
-        QCOMPARE(items.size(), size_t(1));
-        model.setColumnValues(1, {7.0});
-        // Several columns at once: one signal over the rows and columns reached.
-        const std::vector<double> first = {8.0, 9.0}, none, last = {6.0};
-        const int beforeBoth = changes.count();
-        model.setColumnsValues({{0, &first}, {1, &none}, {2, &last}});
-        QCOMPARE(changes.count(), beforeBoth + 1);
-        QCOMPARE(changes.last().at(0).toModelIndex(), model.index(0, 0));
-        QCOMPARE(changes.last().at(1).toModelIndex(), model.index(1, 2));
-        QCOMPARE(model.data(model.index(1, 0)), QVariant(9.0));
-        QCOMPARE(model.data(model.index(0, 1)), QVariant(7.0));
-        QCOMPARE(model.data(model.index(0, 2)), QVariant(6.0));
-        QCOMPARE(model.data(model.index(1, 2)), QVariant(2.0));
-
-        QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
-        QVERIFY(model.setHeaderData(1, Qt::Vertical, QStringLiteral("4398"), Qt::EditRole));
-        QVERIFY(model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Background"), Qt::EditRole));
-        QCOMPARE(headers.count(), 2);
-        QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("4398"));
-        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Background"));
-        QCOMPARE(model.headerData(2, Qt::Vertical).toInt(), 3); // unset: the standard row number
+        // Nothing read: no cell changes, and the views hear nothing.
+        ::storeSpectrumSet(model, SpectrumSet());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(cell(0, DiffD), QVariant(DiffD + 0.5));
     }
 
     void csvLines()
     {
         QCOMPARE(csvHeaderLine(),
-                 std::string("abscisse ; BACKGROUND ; CUVE VIDE ; 0% ; 10% ; % inconnu ; 20% ; A ; "
-                             "B ; C ; D ; A - CCL4 ; B - CCL4 ; C - CCL4 ; D - CCL4"));
-        std::string line;
-        const double zeros[SpectrumCount] = {};
-        appendCsvDataLine(line, 450, zeros, SpectrumCount);
-        QCOMPARE(line, std::string("450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"));
-        line.clear();
+                 QStringLiteral("abscisse ; BACKGROUND ; CUVE VIDE ; 0% ; 10% ; % inconnu ; 20% ; A ; "
+                                "B ; C ; D ; A - CCL4 ; B - CCL4 ; C - CCL4 ; D - CCL4"));
+        QStandardItemModel table(PointCount, SpectrumCount);
+        ::fillValueTable(table, QVariant(0));
+        QCOMPARE(csvDataLine(table, PointCount - 1),
+                 QStringLiteral("450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; "));
+        QStandardItemModel three(2, 3);
         const double values[3] = {0.5, 2.50, -1.23456789};
-        appendCsvDataLine(line, 4400, values, 3);
-        QCOMPARE(line, std::string("4400 ; 0.5 ; 2.5 ; -1.23457 ; \n"));
+        for (int k = 0; k < 3; ++k)
+            three.setData(three.index(0, k), values[k], Qt::EditRole);
+        QCOMPARE(csvDataLine(three, 0), QStringLiteral("4400 ; 0.5 ; 2.5 ; -1.23457 ; "));
+        QCOMPARE(csvText(three), QByteArray(csvHeaderLine().toUtf8() +
+                                            "\n4400 ; 0.5 ; 2.5 ; -1.23457 ; \n4398 ; 0 ; 0 ; 0 ; \n"));
     }
 };
 

@@ -372,8 +372,6 @@ class LoadingTest : public QObject
         writeTextFile("data/A.TXT", textFile(PointCount, [](int) { return 1.0; }));
         writeTextFile("data/10.TXT", textFile(100, [](int) { return 0.5; }));
         VelMont window;
-        if (!seam(window).plot().hasData())
-            QSKIP("the spectrum plot is not built into this tree yet");
         QCOMPARE(seam(window).plot().pointCount, PointCount);
         QCOMPARE(seam(window).plot().abscissa[0], 4400.0);
         QCOMPARE(seam(window).plot().abscissa[1975], 450.0);

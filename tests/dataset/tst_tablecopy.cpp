@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStandardItemModel>
 #include <QtTest>
 #include <memory>
 
@@ -21,15 +22,15 @@ namespace
 
 // A small table shaped like the window's: wavenumbers as vertical headers, catalogue headers on
 // top, and cells of every kind the table holds (the integer 0 of the start, loaded doubles).
-std::unique_ptr<ValueTableModel> smallTable()
+std::unique_ptr<QStandardItemModel> smallTable()
 {
-    auto model = std::make_unique<ValueTableModel>(5, 6);
+    auto model = std::make_unique<QStandardItemModel>(5, 6);
     const char* headers[] = {"Background", "Cuve vide", "0%", "10%", "? %", "20%"};
     for (int k = 0; k < 6; ++k)
         model->setHeaderData(k, Qt::Horizontal, QString::fromUtf8(headers[k]), Qt::EditRole);
     for (int i = 0; i < 5; ++i)
         model->setHeaderData(i, Qt::Vertical, QString::number(wavenumberOfPoint(i)), Qt::EditRole);
-    model->fillCells(QVariant(0));
+    fillValueTable(*model, QVariant(0));
     const double values[3][4] = {
         {0.25, -1.5, 0.123456789, 0.0}, {12.5, 1.5e-05, -0.04692, 100.0}, {3.0, 0.5, 2.0 / 3.0, -7.25}};
     for (int r = 0; r < 3; ++r)

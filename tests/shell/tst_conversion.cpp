@@ -78,13 +78,6 @@ struct Recorder {
     }
 };
 
-bool readerConverts()
-{
-    WorkDir work;
-    writeTextFile("data/0.JDX", validJcamp("probe"));
-    return asciiExportFile("data/0.JDX", "data/0.TXT") == 0;
-}
-
 } // namespace
 
 class ConversionTest : public QObject
@@ -92,7 +85,6 @@ class ConversionTest : public QObject
     Q_OBJECT
 
   private slots:
-    void initTestCase() { haveReader = readerConverts(); }
     void init() { work = std::make_unique<WorkDir>(); }
     void cleanup() { work.reset(); }
 
@@ -287,8 +279,6 @@ class ConversionTest : public QObject
     // With the real reader: the window converts every stored file and says nothing when all goes well.
     void windowConvertsEveryStoredFile()
     {
-        if (!haveReader)
-            QSKIP("the JCAMP-DX reader is not built into this tree yet");
         writeAllJcamp();
         VelMont window;
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
@@ -307,8 +297,6 @@ class ConversionTest : public QObject
 
     void windowReportsABadFile()
     {
-        if (!haveReader)
-            QSKIP("the JCAMP-DX reader is not built into this tree yet");
         writeAllJcamp();
         writeTextFile("data/0.JDX", "Spectre sans titre\n##END=\n");
         writeTextFile("data/0.TXT", "4400;0.75\n");
@@ -328,12 +316,8 @@ class ConversionTest : public QObject
 
     void windowShowsTheSpectrumJustSaved()
     {
-        if (!haveReader)
-            QSKIP("the JCAMP-DX reader is not built into this tree yet");
         writeAllJcamp();
         VelMont window;
-        if (!seam(window).plot().hasData())
-            QSKIP("the spectrum plot is not built into this tree yet");
         seam(window).lastSavedName() = QStringLiteral("10.JDX");
         window.convertAllSpectra();
         QCOMPARE(window.shownFlag(Ref10), 1);
@@ -351,7 +335,6 @@ class ConversionTest : public QObject
     }
 
   private:
-    bool haveReader = false;
     std::unique_ptr<WorkDir> work;
 };
 
