@@ -55,6 +55,21 @@ bool isTemporaryName(const std::string& name)
     return end >= 6 && name[0] == '.' && name.compare(end - 4, 4, ".tmp") == 0;
 }
 
+FileWriter::FileWriter(Devices devices) : devices(devices) {}
+
+FileWriter::~FileWriter()
+{
+    abandon();
+}
+
+bool FileWriter::fail(Failure f)
+{
+    if (why == Failure::None)
+        why = f;
+    abandon();
+    return false;
+}
+
 bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why,
                  FileWriter::Devices devices)
 {

@@ -232,21 +232,6 @@ std::string utf8FromWide(const wchar_t* text)
 
 void showUtf8OnConsole() {}
 
-FileWriter::FileWriter(Devices devices) : devices(devices) {}
-
-FileWriter::~FileWriter()
-{
-    abandon();
-}
-
-bool FileWriter::fail(Failure f)
-{
-    if (why == Failure::None)
-        why = f;
-    abandon();
-    return false;
-}
-
 void FileWriter::abandon()
 {
     if (fd >= 0)

@@ -267,21 +267,6 @@ void showUtf8OnConsole()
     ::SetConsoleOutputCP(CP_UTF8);
 }
 
-FileWriter::FileWriter(Devices devices) : devices(devices) {}
-
-FileWriter::~FileWriter()
-{
-    abandon();
-}
-
-bool FileWriter::fail(Failure f)
-{
-    if (why == Failure::None)
-        why = f;
-    abandon();
-    return false;
-}
-
 void FileWriter::abandon()
 {
     if (fd >= 0)
