@@ -7,6 +7,7 @@
 #include "osutil.h"
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
+#include "writertests.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,34 +22,11 @@ using platform::FileWriter;
 namespace
 {
 
-bool replace(const std::string& path, const std::string& content, Failure* why = nullptr,
-             FileWriter::Devices devices = FileWriter::Devices::Refuse)
-{
-    return platform::replaceFile(path, content.data(), content.size(), why, devices);
-}
-
-std::vector<std::string> temporaryFiles(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const std::string& name : listFolder(dir))
-        if (platform::isTemporaryName(name))
-            names.push_back(name);
-    return names;
-}
-
 std::vector<std::string> sortedFolder(const std::string& dir)
 {
     std::vector<std::string> names = listFolder(dir);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string spectrumOf(std::size_t points)
-{
-    std::vector<std::int64_t> y(points);
-    for (std::size_t i = 0; i < points; ++i)
-        y[i] = static_cast<std::int64_t>((i * 7919) % 20000);
-    return encodeJcamp(y, 4400, 450, 0.0001, JdxForm::DifDup, "spectre");
 }
 
 } // namespace
