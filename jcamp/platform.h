@@ -69,7 +69,8 @@ class FileWriter
     // what must happen just before the replacement knowing that the new content is safe. False
     // if anything failed since open; commit then fails too.
     [[nodiscard]] bool flush();
-    // Flushes the content to disk and puts it in place. False if anything failed since open.
+    // Flushes the content to disk (as flush does) and puts it in place. False if anything failed
+    // since open.
     [[nodiscard]] bool commit();
 
     Failure failure() const { return why; }
@@ -110,10 +111,12 @@ bool isTemporaryName(const std::string& name);
 // Writes bytes to the standard output as they are (no line-end translation).
 bool writeStandardOutput(const char* data, std::size_t size, Failure* why = nullptr);
 
-// A command-line argument of a wide-character entry point (Windows) in UTF-8.
+#ifdef _WIN32
+// A command-line argument of the wide-character entry point in UTF-8.
 std::string utf8FromWide(const wchar_t* text);
 // Lets the console show the UTF-8 text the tools print (Windows consoles start with another code
-// page); nothing to do elsewhere.
+// page).
 void showUtf8OnConsole();
+#endif
 
 } // namespace platform

@@ -93,8 +93,8 @@ void syncFolder(const std::string& path)
     const std::string folder = folderOf(path);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        (void)::fsync(static_cast<int>(fd));
-        ::close(static_cast<int>(fd));
+        (void)::fsync(fd);
+        ::close(fd);
     }
 }
 
@@ -106,11 +106,6 @@ bool canNameUnnamedFiles()
     return available;
 }
 #endif
-
-} // namespace
-
-namespace
-{
 
 // Reads the rest of an open file into out and closes it; a file that is not a regular one is
 // refused when regularOnly is set.
@@ -212,25 +207,14 @@ void sweepStaleTemporaryFiles(const std::string& path)
         // A running writer holds a lock on its temporary file; a killed one held it no longer.
         // The name is looked at again under the lock: it must still be the file that was locked.
         struct stat locked, named;
-        if (::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0 &&
-            ::fstat(static_cast<int>(fd), &locked) == 0 && ::lstat(file.c_str(), &named) == 0 &&
-            S_ISREG(named.st_mode) && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
+            ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == locked.st_dev &&
+            named.st_ino == locked.st_ino)
             (void)::unlink(file.c_str());
-        ::close(static_cast<int>(fd));
+        ::close(fd);
     }
     ::closedir(dir);
 }
-
-std::string utf8FromWide(const wchar_t* text)
-{
-    // Only Windows has wide-character entry points; a plain conversion of ASCII suffices here.
-    std::string out;
-    for (; *text; ++text)
-        out += static_cast<char>(*text);
-    return out;
-}
-
-void showUtf8OnConsole() {}
 
 void FileWriter::abandon()
 {
@@ -291,8 +275,8 @@ bool FileWriter::open(const std::string& path)
         fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             unnamed = true;
-            (void)::flock(static_cast<int>(fd),
-                          LOCK_EX); // for the moment it is named, just before the rename
+            // Held for the moment it is named, just before the rename.
+            (void)::flock(static_cast<int>(fd), LOCK_EX);
         } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             return fail(failureOf(errno));
         }
@@ -337,23 +321,21 @@ bool FileWriter::flush()
 {
     if (fd < 0 || why != Failure::None)
         return fail(why == Failure::None ? Failure::Other : why);
-    if (!inPlace && ::fsync(fd) != 0)
+    if (!inPlace && ::fsync(static_cast<int>(fd)) != 0)
         return fail(failureOf(errno));
     return true;
 }
 
 bool FileWriter::commit()
 {
-    if (fd < 0 || why != Failure::None)
-        return fail(why == Failure::None ? Failure::Other : why);
+    // Only content that is on the disk may replace the old file.
+    if (!flush())
+        return false;
     if (inPlace) {
         const int result = ::close(static_cast<int>(fd));
         fd = -1;
         return result == 0 || fail(failureOf(errno));
     }
-    // Only content that is on the disk may replace the old file.
-    if (::fsync(static_cast<int>(fd)) != 0)
-        return fail(failureOf(errno));
 #ifdef O_TMPFILE
     for (unsigned attempt = 0; unnamed && temporary.empty() && attempt < 100; ++attempt) {
         const std::string name = temporaryNameFor(target, attempt);

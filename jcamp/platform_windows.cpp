@@ -346,17 +346,15 @@ bool FileWriter::flush()
 
 bool FileWriter::commit()
 {
-    if (fd < 0 || why != Failure::None)
-        return fail(why == Failure::None ? Failure::Other : why);
+    // Only content that is on the disk may replace the old file, and a file that is still open
+    // cannot be moved over it.
+    if (!flush())
+        return false;
     HANDLE h = reinterpret_cast<HANDLE>(fd);
     if (inPlace) {
         fd = -1;
         return ::CloseHandle(h) || fail(failureOf(::GetLastError()));
     }
-    // Only content that is on the disk may replace the old file, and a file that is still open
-    // cannot be moved over it.
-    if (!::FlushFileBuffers(h))
-        return fail(failureOf(::GetLastError()));
     const bool closed = ::CloseHandle(h);
     fd = -1;
     if (!closed)
