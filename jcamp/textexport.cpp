@@ -5,8 +5,6 @@
 #include "jcamp/platform.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
 namespace
@@ -65,7 +63,7 @@ class TextFile
 
     bool put(const char* data, std::size_t size)
     {
-        if (comparing && old.compare(matched, size, data, size) == 0 && matched + size <= old.size()) {
+        if (comparing && old.compare(matched, size, data, size) == 0) {
             matched += size;
             return true;
         }

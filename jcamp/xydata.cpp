@@ -51,7 +51,14 @@ int letterDigit(char c, bool& negative)
     return c == 's' ? 9 : 0;
 }
 
-// A signed decimal integer, as expandToken writes it; beyond 64 bits it saturates.
+// The integer of a sign and a magnitude; beyond 64 bits it stays at the largest magnitude.
+std::int64_t integerValue(std::uint64_t magnitude, bool negative)
+{
+    const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return signedValue(std::min(magnitude, limit), negative);
+}
+
+// A signed decimal integer, as expandToken writes it.
 std::int64_t integerOf(std::string_view text)
 {
     std::size_t i = 0;
@@ -59,15 +66,9 @@ std::int64_t integerOf(std::string_view text)
     if (!text.empty() && (text[0] == '-' || text[0] == '+'))
         ++i;
     std::uint64_t magnitude = 0;
-    if (text.size() - i <= 18) { // the usual few digits cannot overflow
-        for (; i < text.size(); ++i)
-            magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - '0');
-    } else {
-        for (; i < text.size(); ++i)
-            addDigit(magnitude, text[i]);
-    }
-    const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    return signedValue(std::min(magnitude, limit), negative);
+    for (; i < text.size(); ++i)
+        addDigit(magnitude, text[i]);
+    return integerValue(magnitude, negative);
 }
 
 // A value of a data line: an exact integer, or a double once a decimal number took part.
@@ -207,10 +208,8 @@ class LineReader
                 ++p;
         if (p != digits)
             p = exponentEnd(number, p);
-        if (p == integerEnd) {
-            const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-            return Value::of(signedValue(std::min(magnitude, limit), negative));
-        }
+        if (p == integerEnd)
+            return Value::of(integerValue(magnitude, negative));
         double v = 0;
         parseStreamNumber(number, p, v);
         return Value{false, 0, v};
