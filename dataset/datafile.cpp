@@ -39,13 +39,7 @@ QString resolveDataPath(const QString& path)
 
 bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason)
 {
-    platform::Failure why = platform::Failure::None;
-    if (platform::replaceFile(nativePath(path), content.constData(), static_cast<std::size_t>(content.size()),
-                              &why))
-        return true;
-    if (reason)
-        *reason = QString::fromUtf8(platform::failureText(why));
-    return false;
+    return replaceDataFile(path, content, reason, {});
 }
 
 bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason,

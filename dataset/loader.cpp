@@ -83,11 +83,6 @@ TextFile readTextFile(const QString& path, int maxLines)
     return file;
 }
 
-std::vector<double> readOrdinates(const QString& path, int maxLines)
-{
-    return readTextFile(path, maxLines).columns.ordinates;
-}
-
 SpectrumSet readSpectrumSet(int pointCount)
 {
     SpectrumSet set;

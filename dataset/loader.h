@@ -40,10 +40,6 @@ struct TextFile {
 };
 TextFile readTextFile(const QString& path, int maxLines);
 
-// The ordinates of the first maxLines lines of the file at path, matched without regard to letter
-// case. Empty when the file is missing or cannot be read.
-std::vector<double> readOrdinates(const QString& path, int maxLines);
-
 // What one load takes from the text files under data/: for each catalogue entry the values that
 // go to its table column (as many as there were lines), whether the entry was loaded at all, the
 // files whose lines are not on the point grid, and the range of all values, which always

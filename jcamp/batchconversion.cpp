@@ -1,10 +1,8 @@
 #include "jcamp/batchconversion.h"
 
 #include "dataset/datafile.h"
-#include "jcamp/asciiexport.h"
 #include "jcamp/jcamp.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -59,11 +57,6 @@ void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hoo
         if (showsAfterConversion(step, lastSavedName, hooks.isShown(step.id)))
             hooks.show(step.id);
     }
-}
-
-int asciiExportFile(const QString& jdxPath, const QString& txtPath)
-{
-    return AsciiExport(QFile::encodeName(jdxPath).constData(), QFile::encodeName(txtPath).constData(), ";");
 }
 
 ConversionOutcome convertDataFile(const QString& jdxPath, const QString& txtPath)

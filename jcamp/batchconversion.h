@@ -51,9 +51,7 @@ struct ConversionHooks {
 // step shows its three lines, and a fourth with the reason when the text file could not be written.
 void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hooks);
 
-// AsciiExport on Qt paths, with ";" between the columns.
-int asciiExportFile(const QString& jdxPath, const QString& txtPath);
-
-// The same conversion for a text file of data/, which must be a real file: a pipe or a device
-// there is refused rather than written to. Says why the text file could not be written.
+// The conversion AsciiExport runs, with ";" between the columns, for a text file of data/, which
+// must be a real file: a pipe or a device there is refused rather than written to. Says why the
+// text file could not be written.
 ConversionOutcome convertDataFile(const QString& jdxPath, const QString& txtPath);

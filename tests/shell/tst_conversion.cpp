@@ -49,7 +49,7 @@ class ConversionTest : public QObject
         VelMont window;
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
         for (const ConversionStep& step : conversionSteps()) {
-            const std::vector<double> values = readOrdinates(step.txtPath, PointCount);
+            const std::vector<double> values = readTextFile(step.txtPath, PointCount).columns.ordinates;
             QCOMPARE(int(values.size()), 5);
             for (int i = 0; i < 5; ++i)
                 QVERIFY(qAbs(values[size_t(i)] - 0.1 * (i + 1)) < 1e-6);
