@@ -135,10 +135,12 @@ void VelMont::readSerialData()
         break;
     case ReceptionStep::Overflow:
         // What came is kept (the save then refuses it); the port goes, so nothing more piles up.
-        // Deferred deletion: a read step also runs from the port's own error signal.
+        // Deferred deletion: a read step also runs from the port's own error signal. The status
+        // bar must not go on to say a spectrum was received.
         releasePort(true);
         appendRed(QString::fromUtf8(ReceptionOverflowMessage));
-        break;
+        clearReceptionStatus();
+        return;
     case ReceptionStep::Continue:
         break;
     }

@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <QSerialPort>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -159,6 +160,8 @@ class TestSerial : public QObject
         QVERIFY(seam(*window).receptionBuffer().startsWith(QString::fromLatin1(head + piece)));
         QCOMPARE(consoleTextInColour(*window, Red), QString::fromUtf8(ReceptionOverflowMessage) + "\n");
         QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
+        // No spectrum was received: the status bar does not say one was.
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
         pollOnce(*window); // a poll event still queued finds no port
         QCOMPARE(seam(*window).receptionBuffer().size(), ReceptionCapacity);
 
