@@ -1,6 +1,6 @@
 #include "fixture.h"
-#include "ptylink.h"
 #include "textfile.h"
+#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 
 #include "acquisition/reception.h"

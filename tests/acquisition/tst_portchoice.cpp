@@ -5,9 +5,9 @@
 #include "acquisition/reception.h"
 #include "acquisition/serialport.h"
 #include "fixture.h"
-#include "ptylink.h"
 #include "shell/commandline.h"
 #include "shell/velmont.h"
+#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 
 #include <QProcess>

@@ -4,8 +4,8 @@
 #include "acquisition/reception.h"
 #include "acquisition/receptionstatus.h"
 #include "fixture.h"
-#include "ptylink.h"
 #include "shell/velmont.h"
+#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 
 #include <QSerialPort>

@@ -5,10 +5,10 @@
 #include "acquisition/savefile.h"
 #include "fixture.h"
 #include "modaldialog.h"
-#include "ptylink.h"
 #include "shell/velmont.h"
 #include "smalldisk.h"
 #include "textfile.h"
+#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 
 #include <QAbstractButton>

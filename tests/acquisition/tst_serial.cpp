@@ -5,9 +5,9 @@
 #include "acquisition/savefile.h"
 #include "acquisition/serialport.h"
 #include "fixture.h"
-#include "ptylink.h"
 #include "shell/velmont.h"
 #include "textfile.h"
+#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 
 #include <QProcess>

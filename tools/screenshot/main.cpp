@@ -5,6 +5,7 @@
 // taken by screenshot-calibration, run on the text files that this window converted.
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
+#include "tools/ptylink/ptylink.h"
 #include "tools/screenshot/pictures.h"
 
 #include <QApplication>
@@ -26,12 +27,7 @@
 #include <qwt_plot.h>
 #include <qwt_plot_zoomer.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace
 {
@@ -49,64 +45,6 @@ int fail(const char* what)
     std::fprintf(stderr, "screenshot: %s\n", what);
     return 1;
 }
-
-// The instrument's end of the cable: a pseudo-terminal whose slave side the window opens by name.
-class Instrument
-{
-  public:
-    Instrument()
-    {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-            master = slave = -1;
-            return;
-        }
-        device = QString::fromLocal8Bit(name);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        // A raw line: the bytes arrive as sent. The slave stays open so that the line lives on
-        // while the window closes and opens it again.
-        termios tio{};
-        if (::tcgetattr(slave, &tio) == 0) {
-            ::cfmakeraw(&tio);
-            ::tcsetattr(slave, TCSANOW, &tio);
-        }
-    }
-    ~Instrument()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-    }
-    Instrument(const Instrument&) = delete;
-    Instrument& operator=(const Instrument&) = delete;
-
-    bool isOpen() const { return master >= 0; }
-    QString deviceName() const { return device; }
-
-    // Sends the bytes; while the line is full the window gets the time to read it.
-    bool send(const QByteArray& bytes)
-    {
-        qsizetype sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n =
-                ::write(master, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                continue;
-            }
-            if (n <= 0)
-                return false;
-            sent += n;
-        }
-        return true;
-    }
-
-  private:
-    int master = -1;
-    int slave = -1;
-    QString device;
-};
 
 // The plot window: the top-level plot of the program.
 QwtPlot* plotWindow()
@@ -144,7 +82,7 @@ QByteArray readFile(const QString& path)
 class Session
 {
   public:
-    Session(VelMont& window, Instrument& instrument, pictures::PictureWriter& writer)
+    Session(VelMont& window, PtyLink& instrument, pictures::PictureWriter& writer)
         : window(window), instrument(instrument), writer(writer)
     {
     }
@@ -203,7 +141,7 @@ class Session
     bool table();
 
     VelMont& window;
-    Instrument& instrument;
+    PtyLink& instrument;
     pictures::PictureWriter& writer;
 };
 
@@ -400,7 +338,7 @@ int main(int argc, char* argv[])
     if (!bench.isValid() || !copyBench(bench.path()))
         return fail("cannot copy the demo bench to a working folder");
     QDir::setCurrent(bench.path());
-    Instrument instrument;
+    PtyLink instrument;
     if (!instrument.isOpen())
         return fail("cannot open a pseudo-terminal");
     qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(instrument.deviceName()));

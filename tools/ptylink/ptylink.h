@@ -4,7 +4,7 @@
 #include <QString>
 
 // A real pseudo-terminal pair standing in for the cable: the program opens the slave side by
-// name, the test plays the instrument on the master side.
+// name, a test or the screenshot tool plays the instrument on the master side.
 class PtyLink
 {
   public:

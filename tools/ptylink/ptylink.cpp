@@ -1,4 +1,4 @@
-#include "ptylink.h"
+#include "tools/ptylink/ptylink.h"
 
 #include <QCoreApplication>
 
