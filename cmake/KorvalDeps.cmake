@@ -21,12 +21,24 @@ if(NOT TARGET Qwt::Qwt)
 endif()
 
 # SDL 1.2, used only for the poll thread.
+if(WIN32)
+    # SDL.dll alone: SDL's SDLmain would take over WinMain and send the standard output to
+    # stdout.txt, and the -mwindows that CMake's module adds for MinGW would make every test and
+    # tool a windowed program.
+    set(SDL_BUILDING_LIBRARY ON)
+endif()
 find_package(SDL REQUIRED)
 if(NOT TARGET SDL::SDL1)
+    set(sdl_libraries "${SDL_LIBRARY}")
+    if(WIN32)
+        list(FILTER sdl_libraries EXCLUDE REGEX "^(mingw32|-mwindows)$")
+    endif()
+    # The code includes <SDL/SDL.h>: the folder above SDL's own, which is not always a system one.
+    get_filename_component(sdl_parent_dir "${SDL_INCLUDE_DIR}" DIRECTORY)
     add_library(SDL::SDL1 INTERFACE IMPORTED)
     set_target_properties(SDL::SDL1 PROPERTIES
-        INTERFACE_INCLUDE_DIRECTORIES "${SDL_INCLUDE_DIR}"
-        INTERFACE_LINK_LIBRARIES "${SDL_LIBRARY}")
+        INTERFACE_INCLUDE_DIRECTORIES "${SDL_INCLUDE_DIR};${sdl_parent_dir}"
+        INTERFACE_LINK_LIBRARIES "${sdl_libraries}")
 endif()
 
 # Qt's own French translations (print dialog, standard message box parts), looked for beside the

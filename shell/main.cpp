@@ -4,11 +4,10 @@
 #include "shell/velmont.h"
 
 #include <QApplication>
-#include <QTextStream>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "shell/windowsconsole.h"
 #endif
 
 namespace
@@ -22,19 +21,19 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
-// Prints the text on the standard output, or on the standard error for a failure.
+// Prints the text on the standard output, or on the standard error for a failure. The status,
+// or 74 when the text could not be written whole (a full disk behind a redirection, say).
 int print(const QString& text, int status)
 {
+    const QByteArray bytes = text.toUtf8();
 #ifdef Q_OS_WIN
-    // A windowed program has no console of its own: it writes to the one it was started from.
-    if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
-        std::freopen("CONOUT$", "w", stdout);
-        std::freopen("CONOUT$", "w", stderr);
-    }
-    ::SetConsoleOutputCP(CP_UTF8);
+    const bool written = writeToStartingConsole(bytes.toStdString(), status != 0);
+#else
+    std::FILE* stream = status == 0 ? stdout : stderr;
+    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stream) == size_t(bytes.size()) &&
+                         std::fflush(stream) == 0;
 #endif
-    std::fputs(text.toUtf8().constData(), status == 0 ? stdout : stderr);
-    return status;
+    return written || status != 0 ? status : 74;
 }
 
 // --list-ports and --help need no window system, so that they also work over a remote shell.
