@@ -42,5 +42,13 @@ if(NOT TARGET SDL::SDL1)
 endif()
 
 # Qt's own French translations (print dialog, standard message box parts), looked for beside the
-# program and in Qt's own folder first; this folder comes last.
-set(KORVAL_QT_TRANSLATIONS_DIR "/usr/share/qt5/translations" CACHE PATH "Folder of Qt's own .qm files")
+# program and in Qt's own folder first; this folder comes last. A Windows build has none: its
+# programs carry no folder of the machine that built them, and find the translations beside them.
+# KORVAL_QT_FRENCH_SOURCE is this machine's copy of them (Debian's qttranslations5-l10n), which a
+# Windows build lays out beside its programs and the tests read.
+set(KORVAL_QT_FRENCH_SOURCE "/usr/share/qt5/translations" CACHE PATH "Folder of Qt's French .qm files on this machine")
+if(WIN32)
+    set(KORVAL_QT_TRANSLATIONS_DIR "")
+else()
+    set(KORVAL_QT_TRANSLATIONS_DIR "${KORVAL_QT_FRENCH_SOURCE}" CACHE PATH "Folder of Qt's own .qm files")
+endif()

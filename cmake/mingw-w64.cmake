@@ -28,5 +28,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The GCC runtime linked in, so that jdx2txt runs on a machine without mingw's DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Tests run through wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# The tests run under wine: cmake/WindowsBuild.cmake says how.

@@ -13,8 +13,10 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <vector>
 
 using LongVector = std::vector<long double>;
@@ -33,6 +35,7 @@ QVector<AbsorbanceReading> found(std::initializer_list<double> absorbances)
     return readings;
 }
 
+#ifdef Q_OS_UNIX
 // Runs the fit in a child process and returns its exit signal and what it wrote on stderr.
 int regressionInChild(int degre, int debut, int fin, QByteArray* diagnostics)
 {
@@ -58,6 +61,7 @@ int regressionInChild(int degre, int debut, int fin, QByteArray* diagnostics)
     waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
+#endif
 
 } // namespace
 
@@ -70,8 +74,10 @@ class TestCalibrationNumeric : public QObject
     void regressionFits();
     void regressionReturnsEarlyOnTooFewPoints_data();
     void regressionReturnsEarlyOnTooFewPoints();
+#ifdef Q_OS_UNIX
     void regressionAssertions_data();
     void regressionAssertions();
+#endif
 
     void fullReport();
     void reportIgnoresTheProcessLocale();
@@ -83,7 +89,9 @@ class TestCalibrationNumeric : public QObject
     void absorbanceIsTakenAtAbscissa3018();
     void fileWithoutUsableValueStopsTheReport_data();
     void fileWithoutUsableValueStopsTheReport();
+#ifdef Q_OS_UNIX
     void unreadableFileStopsTheReport();
+#endif
     void zeroSlopeGivesNoConcentration_data();
     void zeroSlopeGivesNoConcentration();
     void fileNamesIgnoreLetterCase();
@@ -175,6 +183,7 @@ void TestCalibrationNumeric::regressionReturnsEarlyOnTooFewPoints()
         QCOMPARE(static_cast<double>(c), -7.0);
 }
 
+#ifdef Q_OS_UNIX
 void TestCalibrationNumeric::regressionAssertions_data()
 {
     QTest::addColumn<int>("degre");
@@ -197,6 +206,7 @@ void TestCalibrationNumeric::regressionAssertions()
     QVERIFY2(diagnostics.contains("`" + expression + "'"), diagnostics.constData());
     QVERIFY2(diagnostics.contains("page2"), diagnostics.constData());
 }
+#endif
 
 void TestCalibrationNumeric::fullReport()
 {
@@ -217,7 +227,8 @@ void TestCalibrationNumeric::reportIgnoresTheProcessLocale()
     QTemporaryDir dir;
     writeCalibrationFiles(QDir(dir.path()), 0.1, 0.3, 0.5, 0.18);
     const QByteArray previous = std::setlocale(LC_ALL, nullptr);
-    QVERIFY(std::setlocale(LC_ALL, "fr_FR.UTF-8"));
+    // Its name on POSIX systems, then on Windows.
+    QVERIFY(std::setlocale(LC_ALL, "fr_FR.UTF-8") || std::setlocale(LC_ALL, "French_France.1252"));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const CalibrationReport report = composeCalibrationReport(readCalibrationInputs(dir.path()));
     std::setlocale(LC_ALL, previous.constData());
@@ -335,6 +346,7 @@ void TestCalibrationNumeric::fileWithoutUsableValueStopsTheReport()
     QVERIFY(!report.complete);
 }
 
+#ifdef Q_OS_UNIX
 void TestCalibrationNumeric::unreadableFileStopsTheReport()
 {
     QTemporaryDir dir;
@@ -358,6 +370,7 @@ void TestCalibrationNumeric::unreadableFileStopsTheReport()
         QCOMPARE(readAbsorbanceAt3018(d.filePath(QStringLiteral("0.TXT"))).status, ReadStatus::Unreadable);
     }
 }
+#endif
 
 void TestCalibrationNumeric::zeroSlopeGivesNoConcentration_data()
 {

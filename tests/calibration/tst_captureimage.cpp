@@ -5,7 +5,9 @@
 #include "legendicon.h"
 #include "modaldialog.h"
 #include "plotpicture.h"
+#ifdef Q_OS_UNIX
 #include "specialfiles.h"
+#endif
 #include "spectrumfiles.h"
 #include "textfile.h"
 
@@ -99,6 +101,10 @@ int legendEntryCount(calibration::Plot& plot)
     return count;
 }
 
+#ifndef Q_OS_WIN
+// Windows's print dialog is the system's own, not a widget a test can answer: the tests that go
+// through it run on the other systems.
+
 // Presses the print dialog's accept button after pointing its file field at pdfPath, or cancels.
 void answerPrintDialog(const QString& pdfPath, bool accept, bool* seen)
 {
@@ -118,6 +124,7 @@ void answerPrintDialog(const QString& pdfPath, bool accept, bool* seen)
         buttonWithRole(dialog, QDialogButtonBox::AcceptRole)->click();
     });
 }
+#endif
 
 } // namespace
 
@@ -137,17 +144,21 @@ class TestCaptureImage : public QObject
     void recomputationReplacesTheCalibration();
     void failedRecomputationKeepsThePlot_data();
     void failedRecomputationKeepsThePlot();
+#ifdef Q_OS_UNIX
     void specialFilesAreMissingFiles_data();
     void specialFilesAreMissingFiles();
+#endif
     void statisticsLabelLeavesThePointsVisible_data();
     void statisticsLabelLeavesThePointsVisible();
     void legendIconsDrawTheCurves_data();
     void legendIconsDrawTheCurves();
     void showAndHide();
     void closingTheMainWindowLeavesThePlotOpen();
+#ifndef Q_OS_WIN
     void printToPdf_data();
     void printToPdf();
     void cancelledPrintPrintsNothing();
+#endif
     void saveThroughShortcut_data() { addPictureFormatRows(); }
     void saveThroughShortcut();
     void copyThroughShortcut();
@@ -161,6 +172,11 @@ void TestCaptureImage::initTestCase()
 {
     Q_INIT_RESOURCE(calibration);
     previousDir = QDir::currentPath();
+#ifdef Q_OS_WIN
+    // Qt's offscreen platform has no system font on Windows and falls back on a 12 point one; the
+    // sizes checked here are those of a desktop's 9 point font, as Windows and Linux give.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+#endif
 }
 
 void TestCaptureImage::init()
@@ -443,6 +459,7 @@ void TestCaptureImage::failedRecomputationKeepsThePlot()
     QCOMPARE(plot.statisticsLabel()->text().text(), label);
 }
 
+#ifdef Q_OS_UNIX
 void TestCaptureImage::specialFilesAreMissingFiles_data()
 {
     QTest::addColumn<Special>("kind");
@@ -468,6 +485,7 @@ void TestCaptureImage::specialFilesAreMissingFiles()
     QCOMPARE(lines.mid(0, lines.size() - 1), exampleReport().mid(0, lines.size() - 1));
     QVERIFY(!window.fitCoefficients());
 }
+#endif
 
 void TestCaptureImage::statisticsLabelLeavesThePointsVisible_data()
 {
@@ -599,6 +617,7 @@ void TestCaptureImage::closingTheMainWindowLeavesThePlotOpen()
     QVERIFY(!window.calibrationPlot().isVisible());
 }
 
+#ifndef Q_OS_WIN
 void TestCaptureImage::printToPdf_data()
 {
     QTest::addColumn<bool>("computed");
@@ -653,7 +672,9 @@ void TestCaptureImage::printToPdf()
     for (const QString& absent : notPrinted)
         QVERIFY2(!text.contains(absent), qPrintable(absent));
 }
+#endif
 
+#ifndef Q_OS_WIN
 void TestCaptureImage::cancelledPrintPrintsNothing()
 {
     writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
@@ -667,6 +688,7 @@ void TestCaptureImage::cancelledPrintPrintsNothing()
     QCOMPARE(QDir::current().entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
     QCOMPARE(curveCount(window.calibrationPlot()), 3);
 }
+#endif
 
 void TestCaptureImage::saveThroughShortcut()
 {
@@ -697,7 +719,7 @@ void TestCaptureImage::saveThroughShortcut()
     expectedFiles << name;
     expectedFiles.sort();
     QCOMPARE(QDir::current().entryList(QDir::Files), expectedFiles);
-    if (format == QLatin1String("pdf")) {
+    if (format == QLatin1String("pdf") && PdfTextReadable) {
         const QString text = pdfText(name);
         for (const char* expected :
              {"Absorption en fonction de la concentration", "Concentration de la solution en mol/L",

@@ -98,6 +98,15 @@ inline QString pictureFileProblem(const QString& path, const QString& format, QS
     return QString();
 }
 
+// Whether pdfText reads PDF files here. pdftotext is a Linux program, which a Windows build run
+// under wine cannot start with its output piped back; there scripts/test-windows reads the PDF
+// files the Windows programs write on the demo bench instead.
+#ifdef Q_OS_WIN
+constexpr bool PdfTextReadable = false;
+#else
+constexpr bool PdfTextReadable = true;
+#endif
+
 // The text of a PDF file as pdftotext reads it; the test fails when pdftotext is missing.
 inline QString pdfText(const QString& path)
 {

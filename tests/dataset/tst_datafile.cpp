@@ -1,5 +1,7 @@
 #include "dataset/datafile.h"
+#ifdef Q_OS_UNIX
 #include "specialfiles.h"
+#endif
 #include "textfile.h"
 #include "workdir.h"
 
@@ -14,8 +16,10 @@ class DataFileTest : public QObject
     void lookup();
     void everySpellingReachesTheSameFile();
     void resolveKeepsTheNameWhenNothingMatches();
+#ifdef Q_OS_UNIX
     void onlyRegularFilesCount_data();
     void onlyRegularFilesCount();
+#endif
 };
 
 void DataFileTest::lookup_data()
@@ -73,6 +77,7 @@ void DataFileTest::resolveKeepsTheNameWhenNothingMatches()
     QCOMPARE(resolveDataPath("data/INCONNU.JDX"), QString("data/inconnu.jdx"));
 }
 
+#ifdef Q_OS_UNIX
 void DataFileTest::onlyRegularFilesCount_data()
 {
     QTest::addColumn<Special>("kind");
@@ -100,6 +105,7 @@ void DataFileTest::onlyRegularFilesCount()
     writeTextFile("data/0.txt", "x");
     QCOMPARE(findExistingFile("data/0.TXT"), counts ? QString("data/0.TXT") : QString("data/0.txt"));
 }
+#endif
 
 QTEST_GUILESS_MAIN(DataFileTest)
 #include "tst_datafile.moc"

@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(std::vector<double>)
 
@@ -46,7 +48,9 @@ class FrenchLocale
   public:
     FrenchLocale() : previous(std::setlocale(LC_ALL, nullptr))
     {
-        std::setlocale(LC_ALL, "fr_FR.UTF-8");
+        // Its name on POSIX systems, then on Windows.
+        if (!std::setlocale(LC_ALL, "fr_FR.UTF-8"))
+            std::setlocale(LC_ALL, "French_France.1252");
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     }
     ~FrenchLocale()
@@ -206,6 +210,7 @@ class DatasetTest : public QObject
         QVERIFY(!set.loaded[Background]);
     }
 
+#ifdef Q_OS_UNIX
     // Specials of data/ are no spectra, and the reader refuses one even when asked for it by name.
     void specialFilesAreNotRead()
     {
@@ -222,6 +227,7 @@ class DatasetTest : public QObject
         QVERIFY(!readDataFile("data/10.TXT", content));
         QVERIFY(content.empty());
     }
+#endif
 
     void findsFilesWhateverTheLetterCase()
     {

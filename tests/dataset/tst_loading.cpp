@@ -2,10 +2,7 @@
 // every load writes.
 #include "dataset/catalogue.h"
 #include "shell/velmont.h"
-#include "smalldisk.h"
-#include "specialfiles.h"
 #include "textfile.h"
-#include "unprivileged.h"
 #include "velmontseam.h"
 #include "workdir.h"
 
@@ -21,7 +18,12 @@
 #include <memory>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_div.h>
+#ifdef Q_OS_UNIX
+#include "smalldisk.h"
+#include "specialfiles.h"
+#include "unprivileged.h"
 #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -311,9 +313,14 @@ class LoadingTest : public QObject
         VelMont window;
         const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
         auto identity = [&csv] {
+#ifdef Q_OS_UNIX
             struct stat st = {};
             ::stat(QFile::encodeName(csv).constData(), &st);
             return std::make_pair(st.st_ino, QFileInfo(csv).lastModified());
+#else
+            // No inode number: a replaced file shows by its time alone.
+            return std::make_pair(0, QFileInfo(csv).lastModified());
+#endif
         };
         auto backdate = [&csv, &longAgo] {
             QFile file(csv);
@@ -328,7 +335,9 @@ class LoadingTest : public QObject
 
         setCell(window, 5, SolC, 0.5); // no file reaches this cell
         window.loadSpectra();
+#ifdef Q_OS_UNIX
         QVERIFY(identity().first != before.first);
+#endif
         QVERIFY(identity().second != longAgo);
         QCOMPARE(textFile(csv), expectedCsv([](int i, int k) {
                      return i == 0 && k == catalogueEntry(Solvent).column ? 0.25
@@ -392,11 +401,13 @@ class LoadingTest : public QObject
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_UNIX
         QTest::newRow("full disk") << "full disk"
                                    << "disque plein";
         QTest::newRow("read-only folder") << "read-only folder" << QString::fromUtf8("accès refusé");
         QTest::newRow("pipe at its name") << "pipe"
                                           << "ce n'est pas un fichier ordinaire";
+#endif
         QTest::newRow("folder at its name") << "folder"
                                             << "c'est un dossier";
     }
@@ -405,12 +416,14 @@ class LoadingTest : public QObject
         QFETCH(QString, obstacle);
         QFETCH(QString, reason);
         const QString csv = QStringLiteral("data/tableau_valeurs.CSV");
+#ifdef Q_OS_UNIX
         std::unique_ptr<SmallDisk> disk;
         if (obstacle == "full disk") {
             disk = std::make_unique<SmallDisk>("data", "256k");
             if (!disk->valid())
                 QSKIP("mounting a small full disk needs root");
         }
+#endif
         writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
         VelMont window;
         const QByteArray before = textFile(csv);
@@ -419,6 +432,7 @@ class LoadingTest : public QObject
         setCell(window, 7, SolD, 0.5); // so that the next load has a new table to write
         const QStringList linesBefore = redLines(window);
 
+#ifdef Q_OS_UNIX
         bool asNobody = false;
         if (obstacle == "full disk") {
             disk->fill();
@@ -439,6 +453,11 @@ class LoadingTest : public QObject
             window.loadSpectra();
         }
         ::chmod("data", 0755);
+#else
+        QVERIFY(QFile::remove(csv));
+        QVERIFY(QDir().mkdir(csv));
+        window.loadSpectra();
+#endif
 
         QCOMPARE(redLines(window), linesBefore + QStringList({"", csvFailure + reason}));
         if (obstacle == "full disk" || obstacle == "read-only folder")
@@ -451,6 +470,7 @@ class LoadingTest : public QObject
         QCOMPARE(files, expected);
     }
 
+#ifdef Q_OS_UNIX
     // A link at the CSV file's name is replaced by the file; what it led to is left alone.
     void csvReplacesALink_data()
     {
@@ -487,7 +507,9 @@ class LoadingTest : public QObject
         QVERIFY(!QFileInfo::exists("nowhere.CSV"));
         QVERIFY(redLines(window).isEmpty());
     }
+#endif
 
+#ifdef Q_OS_UNIX
     // A pipe or a device named like a spectrum file hangs no start-up: it is taken for a missing file.
     void specialFilesAreMissingFiles_data()
     {
@@ -511,6 +533,7 @@ class LoadingTest : public QObject
                  (QStringList{name, "tableau_valeurs.CSV"}));
         QCOMPARE(textFile("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
     }
+#endif
 
   private:
     std::unique_ptr<WorkDir> work;

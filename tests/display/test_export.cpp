@@ -137,6 +137,8 @@ void ExportTest::savedPdfHasThePlotsText()
     const QString pdf = folder->filePath(QStringLiteral("plot.pdf"));
     QString error;
     QVERIFY(savePlotPicture(&seam(w).plot(), pdf, &error));
+    if (!PdfTextReadable)
+        return;
     const QString text = pdfText(pdf);
     for (const char* expected : {"Sol CCL4", "Nombre d'onde (cm-1)", "A ou T", "0%"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);

@@ -6,7 +6,9 @@
 
 #include <QtTest>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(SpectrumId)
 
@@ -150,6 +152,7 @@ class BatchConversionTest : public QObject
         QCOMPARE(r.redLines, lines);
     }
 
+#ifdef Q_OS_UNIX
     // A text file of data/ must be a real file: whatever else has its name is refused, and why.
     void dataFileThatIsNoFileIsRefused()
     {
@@ -166,6 +169,7 @@ class BatchConversionTest : public QObject
         QCOMPARE(convertDataFile("data/0.JDX", "data/20.TXT").status, 0);
         QCOMPARE(convertDataFile("data/missing.JDX", "data/20.TXT").status, 2);
     }
+#endif
 
     void letterCase_data()
     {

@@ -4,14 +4,18 @@
 #include "dataset/loader.h"
 #include "jcamp/batchconversion.h"
 #include "shell/velmont.h"
+#ifdef Q_OS_UNIX
 #include "smalldisk.h"
+#endif
 #include "textfile.h"
 #include "velmontseam.h"
 #include "workdir.h"
 
 #include <QtTest>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(SpectrumId)
 
@@ -23,6 +27,7 @@ class ConversionTest : public QObject
     void init() { work = std::make_unique<WorkDir>(); }
     void cleanup() { work.reset(); }
 
+#ifdef Q_OS_UNIX
     // On a full disk the window says so, for each spectrum, and the old text files stay.
     void windowSaysTheDiskIsFull()
     {
@@ -41,6 +46,7 @@ class ConversionTest : public QObject
                      qPrintable(step.txtPath));
         QCOMPARE(textFile("data/20.TXT"), QByteArray("4400;0.75\n"));
     }
+#endif
 
     // With the real reader: the window converts every stored file and says nothing when all goes well.
     void windowConvertsEveryStoredFile()

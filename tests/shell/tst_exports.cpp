@@ -2,11 +2,27 @@
 #include <QProcess>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 class ExportsTest : public QObject
 {
     Q_OBJECT
 
   private slots:
+#ifdef Q_OS_WIN
+    // The program's export table names it: found in the executable mapped without running it.
+    void asciiExportIsInTheExportTable()
+    {
+        const std::wstring path = QDir::toNativeSeparators(QStringLiteral(KORVAL_IR_PATH)).toStdWString();
+        HMODULE program = ::LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        QVERIFY2(program, "the program cannot be mapped");
+        const bool found = ::GetProcAddress(program, "AsciiExport") != nullptr;
+        ::FreeLibrary(program);
+        QVERIFY(found);
+    }
+#else
     void asciiExportIsInTheDynamicSymbolTable()
     {
         QProcess nm;
@@ -25,6 +41,7 @@ class ExportsTest : public QObject
         }
         QVERIFY(found);
     }
+#endif
 };
 
 QTEST_MAIN(ExportsTest)
