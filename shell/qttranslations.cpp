@@ -4,19 +4,31 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+QStringList qtTranslationFolders()
+{
+    QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                        QLibraryInfo::location(QLibraryInfo::TranslationsPath)};
+    const QString configured = QStringLiteral(KORVAL_QT_TRANSLATIONS_DIR);
+    if (!configured.isEmpty())
+        folders << configured;
+    return folders;
+}
+
+bool loadQtFrenchTranslations(QTranslator& translator, const QStringList& folders)
+{
+    for (const QString& folder : folders)
+        for (const QString& name : {QStringLiteral("qt_fr"), QStringLiteral("qtbase_fr")})
+            if (translator.load(name, folder) && !translator.isEmpty())
+                return true;
+    return false;
+}
+
 bool installQtFrenchTranslations(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    // Beside the program first (where a Windows installation puts them), then Qt's own folder,
-    // then the folder the build was configured with.
-    const QString dirs[] = {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-                            QLibraryInfo::location(QLibraryInfo::TranslationsPath),
-                            QStringLiteral(KORVAL_QT_TRANSLATIONS_DIR)};
-    for (const QString& dir : dirs) {
-        if (translator->load(QStringLiteral("qtbase_fr"), dir)) {
-            app.installTranslator(translator);
-            return true;
-        }
+    if (loadQtFrenchTranslations(*translator, qtTranslationFolders())) {
+        app.installTranslator(translator);
+        return true;
     }
     delete translator;
     return false;
