@@ -16,11 +16,14 @@ class QtTranslationsTest : public QObject
   private slots:
     void lookup_data()
     {
-        QTest::addColumn<QStringList>("first");  // the files of the first folder
+        QTest::addColumn<QStringList>("first");  // the files of the first folder ("source>name" renames)
         QTest::addColumn<QStringList>("second"); // and of the next
         QTest::addColumn<bool>("found");
         const QString catalogue = QStringLiteral("qt_fr.qm"), base = QStringLiteral("qtbase_fr.qm");
         QTest::newRow("a deployment's catalogue") << QStringList{catalogue, base} << QStringList{} << true;
+        // windeployqt merges Qt's catalogues into one qt_fr.qm that holds all their texts.
+        QTest::newRow("a merged catalogue alone") << QStringList{base + QStringLiteral(">qt_fr.qm")} << QStringList{}
+                                                 << true;
         QTest::newRow("Qt base alone") << QStringList{base} << QStringList{} << true;
         QTest::newRow("a catalogue without its parts, then a folder that has them")
             << QStringList{catalogue} << QStringList{base} << true;
@@ -38,9 +41,11 @@ class QtTranslationsTest : public QObject
         const QStringList files[2] = {first, second};
         for (int i = 0; i < 2; ++i) {
             QVERIFY(folders[i].isValid());
-            for (const QString& name : files[i])
-                QVERIFY2(QFile::copy(QStringLiteral(QT_FRENCH_SOURCE "/") + name, folders[i].filePath(name)),
-                         qPrintable(name));
+            for (const QString& file : files[i]) {
+                const QString source = file.section(QLatin1Char('>'), 0, 0), name = file.section(QLatin1Char('>'), -1);
+                QVERIFY2(QFile::copy(QStringLiteral(QT_FRENCH_SOURCE "/") + source, folders[i].filePath(name)),
+                         qPrintable(file));
+            }
         }
         QTranslator translator;
         QCOMPARE(loadQtFrenchTranslations(translator, {folders[0].path(), folders[1].path()}), found);
