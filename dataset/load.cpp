@@ -50,17 +50,19 @@ void VelMont::loadSpectra()
     for (const QString& line : gridWarningLines(set))
         appendRed(line);
     markStartup("csv");
-    exportValueTable();
+    exportValueTable(set);
 }
 
-void VelMont::exportValueTable()
+void VelMont::exportValueTable(const SpectrumSet& set)
 {
     // A start in a folder without data/ is a normal one (the first save creates it): the table then
     // holds only the zeros of the start, and there is nothing to report.
     if (!valueModel || !QFileInfo(QString::fromUtf8(CsvPath)).dir().exists())
         return;
     QString reason;
-    if (!writeCsvFile(QString::fromUtf8(CsvPath), csvText(*valueModel), &reason)) {
+    // The table as the load left it, from the values it stored there rather than cell by cell.
+    const QByteArray text = csvText(tableColumns(*valueModel, set), valueModel->rowCount());
+    if (!writeCsvFile(QString::fromUtf8(CsvPath), text, &reason)) {
         for (const QString& line : csvFailureLines(reason))
             appendRed(line);
     }
