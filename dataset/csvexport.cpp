@@ -73,7 +73,8 @@ QByteArray csvText(const TableColumns& columns, int rows)
     // separator (formatCsvNumber needs General6MaxLength characters, whatever it writes).
     constexpr std::string_view separator = " ; ";
     constexpr int separatorSize = static_cast<int>(separator.size());
-    constexpr int lineRoom = 12 + separatorSize + SpectrumCount * (jcampnum::General6MaxLength + separatorSize) + 1;
+    constexpr int lineRoom =
+        12 + separatorSize + SpectrumCount * (jcampnum::General6MaxLength + separatorSize) + 1;
     const int header = text.size();
     text.resize(header + std::max(0, rows) * lineRoom);
     char* p = text.data() + header;

@@ -64,7 +64,8 @@ TableColumns tableColumns(const QStandardItemModel& model, const SpectrumSet& se
             continue;
         column.resize(static_cast<size_t>(model.rowCount()));
         for (int i = 0; i < model.rowCount(); ++i)
-            column[static_cast<size_t>(i)] = model.data(model.index(i, entry.column), Qt::DisplayRole).toDouble();
+            column[static_cast<size_t>(i)] =
+                model.data(model.index(i, entry.column), Qt::DisplayRole).toDouble();
     }
     return columns;
 }

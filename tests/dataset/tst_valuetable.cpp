@@ -95,7 +95,8 @@ class ValueTableTest : public QObject
         for (int k = 0; k < SpectrumCount; ++k) {
             QCOMPARE(int(columns[size_t(k)].size()), 4);
             for (int i = 0; i < 4; ++i)
-                QCOMPARE(columns[size_t(k)][size_t(i)], model.data(model.index(i, k), Qt::DisplayRole).toDouble());
+                QCOMPARE(columns[size_t(k)][size_t(i)],
+                         model.data(model.index(i, k), Qt::DisplayRole).toDouble());
         }
         QCOMPARE(columns[size_t(catalogueEntry(SolB).column)][1], -7.5);
         QCOMPARE(columns[size_t(catalogueEntry(Solvent).column)][2], 0.0);
