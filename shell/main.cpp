@@ -1,5 +1,6 @@
 #include "acquisition/serialport.h"
 #include "shell/commandline.h"
+#include "shell/endrequests.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
 
@@ -64,6 +65,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows, true);
     installQtFrenchTranslations(app);
+    // A kill, a logout or Ctrl+C closes the windows and releases the port rather than leaving its
+    // lock behind.
+    EndRequests endRequests;
     const CommandLine line = parseCommandLine(QApplication::arguments());
     if (!line.port.isEmpty()) {
         setPortOption(line.port);

@@ -1,7 +1,9 @@
 // Start-up and shut-down of the main window: the program ends when its last window closes,
 // whichever that is, without crash or hang.
+#include "shell/endrequests.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
+#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 #include "workdir.h"
 
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -108,6 +111,42 @@ class LifecycleTest : public QObject
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return w->isVisible(); }));
+    }
+
+    // Killed, logged out or interrupted, the program closes its windows and lets go of the serial
+    // port: the port's lock goes with it, so that the next user's start can open the port.
+    void endsCleanlyOnSignal_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void endsCleanlyOnSignal()
+    {
+        QFETCH(int, number);
+        PtyLink link;
+        QVERIFY(link.isOpen());
+        qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(link.deviceName()));
+        // The device's lock, where the system's serial ports keep theirs.
+        const QString lock = "/var/lock/LCK.." + link.deviceName().mid(5).replace('/', '_');
+        auto window = std::make_unique<VelMont>();
+        window->show();
+        seam(*window).plot().show();
+        QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
+        qunsetenv("KORVAL_IR_SERIAL_DEVICE");
+        QVERIFY(seam(*window).serialPort().load() != nullptr);
+        QVERIFY2(QFileInfo::exists(lock), qPrintable(lock));
+        int result = -1;
+        {
+            EndRequests requests;
+            result = runEventLoop([number] { ::raise(number); });
+        }
+        QCOMPARE(result, 128 + number);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!seam(*window).plot().isVisible());
+        window.reset();
+        QVERIFY(!QFileInfo::exists(lock));
     }
 
     // The program installs Qt's own French texts before it builds its window: the standard
