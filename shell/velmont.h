@@ -26,6 +26,9 @@ class VelMont : public QMainWindow
     ~VelMont() override;
 
     bool event(QEvent* e) override;
+    // Closing the main window ends the program: the plot window closes with it and the serial
+    // port is let go at once.
+    void closeEvent(QCloseEvent* e) override;
 
     // Message console.
     void appendBlue(const QString& text);

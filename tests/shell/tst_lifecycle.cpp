@@ -1,5 +1,6 @@
-// Start-up and shut-down of the main window: the program ends when its last window closes,
-// whichever that is, without crash or hang.
+// Start-up and shut-down of the main window: the program ends when its main window closes, or
+// when its last window does, or when the system asks it to, without crash or hang, and lets go of
+// the serial port.
 #include "shell/endrequests.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
@@ -31,6 +32,18 @@ int runEventLoop(const std::function<void()>& first)
     return QApplication::exec();
 }
 
+// Presses the window's start button on the link and returns the path of the lock the open port
+// holds, where the system's serial ports keep theirs; empty when the port did not open or holds
+// no lock there.
+QString armOn(const PtyLink& link, VelMont& window)
+{
+    qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(link.deviceName()));
+    QTest::mouseClick(seam(window).ui().pushButton_2, Qt::LeftButton);
+    qunsetenv("KORVAL_IR_SERIAL_DEVICE");
+    const QString lock = "/var/lock/LCK.." + link.deviceName().mid(5).replace('/', '_');
+    return seam(window).serialPort().load() && QFileInfo::exists(lock) ? lock : QString();
+}
+
 } // namespace
 
 class LifecycleTest : public QObject
@@ -51,25 +64,21 @@ class LifecycleTest : public QObject
         QCOMPARE(seam(window).ui().tabWidget->currentIndex(), 0);
     }
 
-    void endsWhenThePlotClosesLast()
+    // Closing the main window ends the program, even with the plot window open: the plot window
+    // goes with it, and the serial port and its lock are let go at once.
+    void closingTheMainWindowEndsTheProgram()
     {
+        PtyLink link;
         auto window = std::make_unique<VelMont>();
         window->show();
         seam(*window).plot().show();
-        bool plotStillOpen = false;
-        bool plotClosed = false;
-        const int result = runEventLoop([&] {
-            window->close();
-            // The loop must still run with only the plot window on screen.
-            QTimer::singleShot(100, [&] {
-                plotStillOpen = seam(*window).plot().isVisible();
-                plotClosed = true;
-                seam(*window).plot().close();
-            });
-        });
+        const QString lock = armOn(link, *window);
+        QVERIFY(!lock.isEmpty());
+        const int result = runEventLoop([&] { window->close(); });
         QCOMPARE(result, 0);
-        QVERIFY(plotClosed);
-        QVERIFY(plotStillOpen);
+        QVERIFY(!seam(*window).plot().isVisible());
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
+        QVERIFY(!QFileInfo::exists(lock));
         window.reset();
     }
 
@@ -126,17 +135,11 @@ class LifecycleTest : public QObject
     {
         QFETCH(int, number);
         PtyLink link;
-        QVERIFY(link.isOpen());
-        qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(link.deviceName()));
-        // The device's lock, where the system's serial ports keep theirs.
-        const QString lock = "/var/lock/LCK.." + link.deviceName().mid(5).replace('/', '_');
         auto window = std::make_unique<VelMont>();
         window->show();
         seam(*window).plot().show();
-        QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
-        qunsetenv("KORVAL_IR_SERIAL_DEVICE");
-        QVERIFY(seam(*window).serialPort().load() != nullptr);
-        QVERIFY2(QFileInfo::exists(lock), qPrintable(lock));
+        const QString lock = armOn(link, *window);
+        QVERIFY(!lock.isEmpty());
         int result = -1;
         {
             EndRequests requests;
