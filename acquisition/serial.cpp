@@ -171,7 +171,9 @@ void VelMont::on_pushButton_2_clicked()
 
     if (port->isOpen()) {
         connect(port, &QSerialPort::errorOccurred, this,
-                [this, port, device](QSerialPort::SerialPortError error) { handlePortError(port, error, device); });
+                [this, port, device](QSerialPort::SerialPortError error) {
+                    handlePortError(port, error, device);
+                });
         serialPort = port;
         appendGreen(QString::fromLatin1(WaitingMessage));
         waitingForData = 1;

@@ -140,7 +140,8 @@ const char* const PortInUseMessage =
     "autre programme (une autre fenêtre de KORVAL_IR, un terminal...), puis appuyez de nouveau sur "
     "Démarrage";
 
-QString openFailureReason(const QString& device, QSerialPort::SerialPortError error, const QString& errorString)
+QString openFailureReason(const QString& device, QSerialPort::SerialPortError error,
+                          const QString& errorString)
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
@@ -189,7 +190,8 @@ QStringList openFailureHints(const QString& device, QSerialPort::SerialPortError
     return {QString::fromUtf8(PortInUseMessage)};
 }
 
-QStringList openFailureLines(const QString& device, QSerialPort::SerialPortError error, const QString& errorString)
+QStringList openFailureLines(const QString& device, QSerialPort::SerialPortError error,
+                             const QString& errorString)
 {
     QStringList lines{QString::fromLatin1(ConnectionErrorMessage),
                       portUsedLine(device, openFailureReason(device, error, errorString))};

@@ -47,7 +47,8 @@ EndRequests::EndRequests(QObject* parent) : QObject(parent), platform(new Platfo
     ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { end(EndedStatus); });
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { end(EndedStatus); });
 }
 
 EndRequests::~EndRequests()

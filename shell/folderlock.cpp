@@ -37,7 +37,8 @@ FolderLock::Result FolderLock::take(Folder how)
 
 QString folderInUseText(qint64 pid)
 {
-    return QString::fromUtf8("KORVAL_IR est déjà ouvert sur ce dossier (programme n° %1) : fermez-le avant de le "
-                             "rouvrir.")
+    return QString::fromUtf8(
+               "KORVAL_IR est déjà ouvert sur ce dossier (programme n° %1) : fermez-le avant de le "
+               "rouvrir.")
         .arg(pid);
 }

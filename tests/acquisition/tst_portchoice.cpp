@@ -155,13 +155,15 @@ class PortChoiceTest : public QObject
     // it is marked as such rather than shown with empty columns.
     void listing()
     {
-        ListedPort usb{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"), true};
+        ListedPort usb{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"),
+                       QStringLiteral("FTDI"), true};
         ListedPort bare{QStringLiteral("/dev/ttyS0"), QString(), QString(), false};
         ListedPort makerOnly{QStringLiteral("COM4"), QString(), QStringLiteral("Prolific"), true};
         QCOMPARE(portListingLines({usb, bare, makerOnly}),
                  QStringList({QString::fromUtf8("Port (nom pour --port) | Description | Fabricant"),
                               "/dev/ttyUSB0 | FT232R USB UART | FTDI",
-                              QString::fromUtf8("/dev/ttyS0 | (aucun périphérique signalé) | "), "COM4 |  | Prolific"}));
+                              QString::fromUtf8("/dev/ttyS0 | (aucun périphérique signalé) | "),
+                              "COM4 |  | Prolific"}));
         QCOMPARE(portListingLines({}), QStringList(QString::fromUtf8("Aucun port série trouvé.")));
 
         // The listing ends with the port the start button opens, marked when the system lacks it.
@@ -221,9 +223,10 @@ class PortChoiceTest : public QObject
         const Run list = runProgram({"--list-ports"}, settings.path());
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out, serialPortListing().join("\n") + "\n");
-        QVERIFY2(list.out.startsWith(QString::fromUtf8("Port (nom pour --port) | Description | Fabricant\n")) ||
-                     list.out.startsWith(QString::fromUtf8("Aucun port série trouvé.\n")),
-                 qPrintable(list.out));
+        QVERIFY2(
+            list.out.startsWith(QString::fromUtf8("Port (nom pour --port) | Description | Fabricant\n")) ||
+                list.out.startsWith(QString::fromUtf8("Aucun port série trouvé.\n")),
+            qPrintable(list.out));
 
         const Run help = runProgram({"--help"}, settings.path());
         QCOMPARE(help.status, 0);

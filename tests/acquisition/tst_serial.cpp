@@ -81,7 +81,8 @@ class TestSerial : public QObject
         QCOMPARE(port->flowControl(), QSerialPort::HardwareControl);
         QCOMPARE(port->openMode(), QIODevice::ReadWrite);
         // The status bar names the device listened on.
-        QCOMPARE(window->statusBar()->currentMessage(), QString::fromUtf8("En écoute sur le port ") + link->deviceName());
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString::fromUtf8("En écoute sur le port ") + link->deviceName());
     }
 
     void transmissionInSeveralChunks()
@@ -231,9 +232,10 @@ class TestSerial : public QObject
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("absent") << "no-such-tty" << QString::fromUtf8("périphérique absent") << "--list-ports";
-        QTest::newRow("not a serial port") << "plain-file" << QString::fromUtf8("n'accepte pas les réglages d'un port série")
-                                           << "";
+        QTest::newRow("absent") << "no-such-tty" << QString::fromUtf8("périphérique absent")
+                                << "--list-ports";
+        QTest::newRow("not a serial port")
+            << "plain-file" << QString::fromUtf8("n'accepte pas les réglages d'un port série") << "";
         QTest::newRow("held by another program")
             << "" << QString::fromUtf8("utilisé par un autre programme")
             << QString::fromUtf8("le port est utilisé par un autre programme");
@@ -347,8 +349,9 @@ class TestSerial : public QObject
                  QString::fromLatin1(ConnectionErrorMessage) + "\n" +
                      QString::fromUtf8("Port utilisé : %1 (connexion perdue)\n").arg(link->deviceName()));
         // The status bar says the reception is over, not that it goes on.
-        QCOMPARE(window->statusBar()->currentMessage(),
-                 QString::fromUtf8("Connexion perdue sur le port %1 : 24 octets reçus").arg(link->deviceName()));
+        QCOMPARE(
+            window->statusBar()->currentMessage(),
+            QString::fromUtf8("Connexion perdue sur le port %1 : 24 octets reçus").arg(link->deviceName()));
         QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
         QCoreApplication::processEvents(); // whatever the lost port still had to say
         pollOnce(*window);

@@ -25,7 +25,8 @@ qint64 lockHolder()
 // Everything in data/, hidden files included.
 QStringList dataEntries()
 {
-    return QDir(QStringLiteral("data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(QStringLiteral("data"))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -102,14 +103,16 @@ class FolderLockTest : public QObject
                                                "fermez-le avant de le rouvrir.")
                                  .arg(first.processId());
         QString said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(second.readAllStandardError())).contains(text), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(second.readAllStandardError())).contains(text),
+                                 20000);
         // Its box is on screen; told to end, it closes it and ends with a failure status.
         QVERIFY(second.state() == QProcess::Running);
         second.terminate();
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
-        QCOMPARE(dataEntries(), withData ? QStringList({".KORVAL_IR.lock", "0.JDX"}) : QStringList(".KORVAL_IR.lock"));
+        QCOMPARE(dataEntries(),
+                 withData ? QStringList({".KORVAL_IR.lock", "0.JDX"}) : QStringList(".KORVAL_IR.lock"));
         QCOMPARE(lockHolder(), first.processId());
 
         endCleanly(first);
