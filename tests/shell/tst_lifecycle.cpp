@@ -64,24 +64,6 @@ class LifecycleTest : public QObject
         QCOMPARE(seam(window).ui().tabWidget->currentIndex(), 0);
     }
 
-    // Closing the main window ends the program, even with the plot window open: the plot window
-    // goes with it, and the serial port and its lock are let go at once.
-    void closingTheMainWindowEndsTheProgram()
-    {
-        PtyLink link;
-        auto window = std::make_unique<VelMont>();
-        window->show();
-        seam(*window).plot().show();
-        const QString lock = armOn(link, *window);
-        QVERIFY(!lock.isEmpty());
-        const int result = runEventLoop([&] { window->close(); });
-        QCOMPARE(result, 0);
-        QVERIFY(!seam(*window).plot().isVisible());
-        QCOMPARE(seam(*window).serialPort().load(), nullptr);
-        QVERIFY(!QFileInfo::exists(lock));
-        window.reset();
-    }
-
     void endsWhenTheMainWindowClosesLast()
     {
         auto window = std::make_unique<VelMont>();
@@ -122,18 +104,20 @@ class LifecycleTest : public QObject
                              [](QWidget* w) { return w->isVisible(); }));
     }
 
-    // Killed, logged out or interrupted, the program closes its windows and lets go of the serial
-    // port: the port's lock goes with it, so that the next user's start can open the port.
-    void endsCleanlyOnSignal_data()
+    // Closing the main window ends the program, even with the plot window open, and so does the
+    // system's request to end it (a kill, a logout, Ctrl+C): the windows close, and the serial port
+    // and its lock are let go, so that the next start, of this user or another, can open the port.
+    void endsAndLetsGoOfThePort_data()
     {
-        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("signalNumber"); // 0: the user closes the main window
+        QTest::newRow("main window closed") << 0;
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGHUP") << int(SIGHUP);
         QTest::newRow("SIGINT") << int(SIGINT);
     }
-    void endsCleanlyOnSignal()
+    void endsAndLetsGoOfThePort()
     {
-        QFETCH(int, number);
+        QFETCH(int, signalNumber);
         PtyLink link;
         auto window = std::make_unique<VelMont>();
         window->show();
@@ -143,13 +127,19 @@ class LifecycleTest : public QObject
         int result = -1;
         {
             EndRequests requests;
-            result = runEventLoop([number] { ::raise(number); });
+            result = runEventLoop([&] {
+                if (signalNumber == 0)
+                    window->close();
+                else
+                    ::raise(signalNumber);
+            });
         }
-        QCOMPARE(result, 128 + number);
+        QCOMPARE(result, signalNumber == 0 ? 0 : 128 + signalNumber);
         QVERIFY(!window->isVisible());
         QVERIFY(!seam(*window).plot().isVisible());
-        window.reset();
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
         QVERIFY(!QFileInfo::exists(lock));
+        window.reset();
     }
 
     // The program installs Qt's own French texts before it builds its window: the standard
