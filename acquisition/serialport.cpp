@@ -4,11 +4,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSerialPortInfo>
 #include <QSettings>
+#include <QSysInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -147,9 +150,13 @@ QString openFailureReason(const QString& device, QSerialPort::SerialPortError er
     case QSerialPort::DeviceNotFoundError:
         return QString::fromUtf8("périphérique absent");
     case QSerialPort::PermissionError:
-        // Refused rights, or a port another program holds (its lock, or its exclusive use).
-        return lacksDeviceRights(device) ? QString::fromUtf8("accès refusé")
-                                         : QString::fromUtf8("utilisé par un autre programme");
+        // Refused rights, a lock left behind, or a port another program holds (its lock, or its
+        // exclusive use).
+        if (lacksDeviceRights(device))
+            return QString::fromUtf8("accès refusé");
+        if (!deadProgramLock(device).isEmpty())
+            return QString::fromUtf8(StaleLockReason);
+        return QString::fromUtf8("utilisé par un autre programme");
     case QSerialPort::UnsupportedOperationError:
         return QString::fromUtf8("n'accepte pas les réglages d'un port série");
     default:
@@ -187,6 +194,12 @@ QStringList openFailureHints(const QString& device, QSerialPort::SerialPortError
         return {QString::fromUtf8(DialoutMessage)};
 #endif
     }
+    const QString staleLock = deadProgramLock(device);
+    if (!staleLock.isEmpty())
+        return {QString::fromUtf8("Le fichier %1 est le verrou d'un programme qui ne tourne plus (d'un autre "
+                                  "utilisateur) : l'administrateur peut le supprimer (sudo rm %1), sinon "
+                                  "redémarrez l'ordinateur")
+                    .arg(staleLock)};
     return {QString::fromUtf8(PortInUseMessage)};
 }
 
@@ -196,6 +209,30 @@ QStringList openFailureLines(const QString& device, QSerialPort::SerialPortError
     QStringList lines{QString::fromLatin1(ConnectionErrorMessage),
                       portUsedLine(device, openFailureReason(device, error, errorString))};
     return lines + openFailureHints(device, error);
+}
+
+const char* const StaleLockReason = "verrou laissé par un programme arrêté";
+
+QString deadProgramLock(const QString& device)
+{
+#ifdef Q_OS_UNIX
+    // Where the serial port keeps its lock, named after the device (ttyS0, pts/3...).
+    QString name = device;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name = name.mid(5);
+    const QString path = QStringLiteral("/var/lock/LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(path).getLockInfo(&pid, &host, &application) || pid <= 0 ||
+        host != QSysInfo::machineHostName())
+        return QString();
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH ? path : QString();
+#else
+    // Windows frees a port with the program that held it.
+    Q_UNUSED(device);
+    return QString();
+#endif
 }
 
 bool lacksDeviceRights(const QString& device)

@@ -74,6 +74,13 @@ extern const char* const PortInUseMessage;
 // The hint for a Linux user outside the group that owns the serial devices (UTF-8).
 extern const char* const DialoutMessage;
 
+// The lock file that keeps device closed (/var/lock/LCK..ttyS0 on Linux) when the program that
+// made it no longer runs on this computer, as a program killed outright leaves it; empty when
+// there is none or its program still runs. The serial port takes over such a lock of its own user;
+// another user's stays until it is removed, or the computer restarts.
+QString deadProgramLock(const QString& device);
+extern const char* const StaleLockReason; // UTF-8
+
 // Whether the current user lacks read or write rights on an existing device.
 bool lacksDeviceRights(const QString& device);
 

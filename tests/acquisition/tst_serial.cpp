@@ -316,6 +316,43 @@ class TestSerial : public QObject
         QVERIFY(!lacksDeviceRights(work->filePath("no-such-tty")));
     }
 
+    // A program of another user killed outright left the port's lock: the serial port cannot take
+    // it over, and the lines say so rather than blame a program that does not run.
+    void lockLeftByAnotherUsersProgram()
+    {
+        if (!AsUnprivilegedUser::needed())
+            QSKIP("planting another user's lock takes the root user");
+        makeWindow();
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const QString lock = "/var/lock/LCK.." + link->deviceName().mid(5).replace('/', '_');
+        QVERIFY(writeTextFile(lock, QByteArray::number(deadPid) + "\nKORVAL_IR\n" +
+                                        QSysInfo::machineHostName().toUtf8() + "\n"));
+        const QByteArray device = QFile::encodeName(link->deviceName());
+        struct stat before {
+        };
+        QCOMPARE(::stat(device.constData(), &before), 0);
+        QCOMPARE(::chmod(device.constData(), 0666), 0);
+        {
+            AsUnprivilegedUser nobody;
+            QVERIFY(nobody.switched());
+            QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
+        }
+        ::chmod(device.constData(), before.st_mode & 07777);
+        const bool lockStayed = QFile::remove(lock);
+        QVERIFY(lockStayed);
+        const QStringList lines = consoleTextInColour(*window, Red).split('\n');
+        QCOMPARE(lines.value(0), QString::fromLatin1(ConnectionErrorMessage));
+        QCOMPARE(lines.value(1),
+                 QString::fromUtf8("Port utilisé : %1 (verrou laissé par un programme arrêté)")
+                     .arg(link->deviceName()));
+        QVERIFY2(lines.value(2).contains("sudo rm " + lock), qPrintable(lines.value(2)));
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
+    }
+
     void readStepWithoutUsablePort()
     {
         makeWindow();
