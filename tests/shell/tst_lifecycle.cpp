@@ -4,7 +4,6 @@
 #include "shell/endrequests.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
-#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 #include "workdir.h"
 
@@ -14,6 +13,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+#ifdef Q_OS_UNIX
+#include "tools/ptylink/ptylink.h"
+#endif
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@ int runEventLoop(const std::function<void()>& first)
     return QApplication::exec();
 }
 
+#ifdef Q_OS_UNIX
 // Presses the window's start button on the link and returns the path of the lock the open port
 // holds, where the system's serial ports keep theirs; empty when the port did not open or holds
 // no lock there.
@@ -43,6 +46,7 @@ QString armOn(const PtyLink& link, VelMont& window)
     const QString lock = "/var/lock/LCK.." + link.deviceName().mid(5).replace('/', '_');
     return seam(window).serialPort().load() && QFileInfo::exists(lock) ? lock : QString();
 }
+#endif
 
 } // namespace
 
@@ -104,6 +108,7 @@ class LifecycleTest : public QObject
                              [](QWidget* w) { return w->isVisible(); }));
     }
 
+#ifdef Q_OS_UNIX
     // Closing the main window ends the program, even with the plot window open, and so does the
     // system's request to end it (a kill, a logout, Ctrl+C): the windows close, and the serial port
     // and its lock are let go, so that the next start, of this user or another, can open the port.
@@ -141,6 +146,7 @@ class LifecycleTest : public QObject
         QVERIFY(!QFileInfo::exists(lock));
         window.reset();
     }
+#endif
 
     // The program installs Qt's own French texts before it builds its window: the standard
     // buttons of dialogs and message boxes read like the rest of the program.
