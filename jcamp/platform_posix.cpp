@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -96,6 +99,32 @@ void syncFolder(const std::string& path)
         (void)::fsync(fd);
         ::close(fd);
     }
+}
+
+// Whether a process of that id runs (as any user): the temporary files it names may still be in
+// use. An id no process can have runs nowhere.
+bool processRuns(std::uint64_t id)
+{
+    if (id == 0 || id > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
+        return false;
+    const pid_t pid = static_cast<pid_t>(id);
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Whether a folder is the system's device folder, /dev, or a folder of its file system: devices
+// and the system's links (/dev/stdout, /dev/fd) live there, and no file is ever made or removed
+// there. Disks mounted below it (/dev/shm) are ordinary folders.
+bool inDeviceFolder(const std::string& folder)
+{
+    char* resolved = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    const std::string real = resolved;
+    ::free(resolved);
+    if (real.compare(0, 4, "/dev") != 0 || (real.size() > 4 && real[4] != '/'))
+        return false;
+    struct stat devices, here;
+    return ::stat("/dev", &devices) == 0 && ::stat(real.c_str(), &here) == 0 && devices.st_dev == here.st_dev;
 }
 
 #ifdef O_TMPFILE
@@ -193,12 +222,16 @@ bool isPlainRegularFile(const std::string& path)
 void sweepStaleTemporaryFiles(const std::string& path)
 {
     const std::string folder = folderOf(path);
+    const std::string target = nameOf(path);
+    if (target.empty() || inDeviceFolder(folder))
+        return;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!isTemporaryName(name))
+        std::uint64_t process = 0;
+        if (!temporaryNameProcess(name, target, &process) || processRuns(process))
             continue;
         const std::string file = folder + name;
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -207,9 +240,9 @@ void sweepStaleTemporaryFiles(const std::string& path)
         // A running writer holds a lock on its temporary file; a killed one held it no longer.
         // The name is looked at again under the lock: it must still be the file that was locked.
         struct stat locked, named;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
-            ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == locked.st_dev &&
-            named.st_ino == locked.st_ino)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) &&
+            locked.st_uid == ::geteuid() && ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+            named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
             (void)::unlink(file.c_str());
         ::close(fd);
     }
@@ -232,7 +265,6 @@ bool FileWriter::open(const std::string& path)
     target = path;
     inPlace = unnamed = false;
     why = Failure::None;
-    sweepStaleTemporaryFiles(path);
 
     mode_t keptMode = 0;
     bool keepMode = false;
@@ -268,6 +300,10 @@ bool FileWriter::open(const std::string& path)
     } else if (errno != ENOENT) {
         return fail(failureOf(errno));
     }
+    // Only devices already there are written in the device folder: no file is put there.
+    if (inDeviceFolder(folderOf(path)))
+        return fail(Failure::NotAFile);
+    sweepStaleTemporaryFiles(path);
 
 #ifdef O_TMPFILE
     if (canNameUnnamedFiles()) {

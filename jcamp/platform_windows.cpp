@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -117,23 +118,57 @@ bool writeAll(HANDLE h, const char* data, std::size_t size, DWORD& error)
     return true;
 }
 
-// The process that named a temporary file is still running: its file may be waiting for its
-// rename between being closed and being moved into place.
-bool ownerRuns(const std::string& name)
+// Whether a process of that id runs: it can be opened and has not ended, or it exists but belongs
+// to somebody else. Its temporary files may be waiting for their rename.
+bool processRuns(std::uint64_t id)
 {
-    const std::size_t tmp = name.rfind(".tmp");
-    if (tmp == std::string::npos)
+    if (id == 0 || id > MAXDWORD)
         return false;
-    const DWORD pid = static_cast<DWORD>(std::strtoul(name.c_str() + tmp + 4, nullptr, 10));
+    const DWORD pid = static_cast<DWORD>(id);
     if (pid == ::GetCurrentProcessId())
         return true;
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED; // it exists, but belongs to somebody else
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
     DWORD code = 0;
     const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
     ::CloseHandle(process);
     return running;
+}
+
+// Whether the file at path belongs to the user this program runs as: its owner is that user, or
+// the owner this program gives its new files (the Administrators group for an elevated program).
+// A disk that records no owners (FAT) leaves every file to whoever may delete it.
+bool ownedByThisUser(const std::wstring& path)
+{
+    DWORD needed = 0;
+    if (!::GetFileSecurityW(path.c_str(), OWNER_SECURITY_INFORMATION, nullptr, 0, &needed) &&
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return ::GetLastError() == ERROR_NOT_SUPPORTED || ::GetLastError() == ERROR_INVALID_FUNCTION;
+    std::vector<unsigned char> descriptor(needed);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (!::GetFileSecurityW(path.c_str(), OWNER_SECURITY_INFORMATION, descriptor.data(), needed, &needed) ||
+        !::GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted))
+        return false;
+    if (!owner)
+        return true;
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    bool mine = false;
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &size);
+        std::vector<unsigned char> info(size);
+        if (size == 0 || !::GetTokenInformation(token, kind, info.data(), size, &size))
+            continue;
+        const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(info.data())->Owner;
+        mine = mine || ::EqualSid(sid, owner);
+    }
+    ::CloseHandle(token);
+    return mine;
 }
 
 // Windows refuses to replace a file that a program holds open with "access denied", as it does a
@@ -232,17 +267,24 @@ bool isPlainRegularFile(const std::string& path)
 void sweepStaleTemporaryFiles(const std::string& path)
 {
     const std::string folder = folderOf(path);
+    const std::string target = nameOf(path);
+    if (target.empty())
+        return;
     WIN32_FIND_DATAW entry;
-    HANDLE find = ::FindFirstFileW(wide(folder + ".*.tmp*").c_str(), &entry);
+    HANDLE find = ::FindFirstFileW(wide(folder + "." + target + ".tmp*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do {
         const std::string name = narrowText(entry.cFileName);
-        if (!isTemporaryName(name) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ownerRuns(name))
+        std::uint64_t process = 0;
+        if (!temporaryNameProcess(name, target, &process) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            processRuns(process))
             continue;
         // A writer keeps its temporary file open without letting others delete it: what can be
         // deleted here belongs to nobody any more.
-        (void)::DeleteFileW(wide(folder + name).c_str());
+        const std::wstring file = wide(folder + name);
+        if (ownedByThisUser(file))
+            (void)::DeleteFileW(file.c_str());
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
 }
@@ -283,7 +325,6 @@ bool FileWriter::open(const std::string& path)
     target = path;
     inPlace = unnamed = false;
     why = Failure::None;
-    sweepStaleTemporaryFiles(path);
 
     const std::wstring wtarget = wide(path);
     const DWORD attributes = ::GetFileAttributesW(wtarget.c_str());
@@ -307,6 +348,7 @@ bool FileWriter::open(const std::string& path)
             ::CloseHandle(h);
     }
 
+    sweepStaleTemporaryFiles(path);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaryNameFor(path, attempt);
         // Not shared for deletion: while it is open, no sweep can take it.
