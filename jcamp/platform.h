@@ -117,6 +117,11 @@ bool temporaryNameProcess(const std::string& name, const std::string& fileName, 
 // Writes bytes to the standard output as they are (no line-end translation).
 bool writeStandardOutput(const char* data, std::size_t size, Failure* why = nullptr);
 
+// Whether path is a link that leads to this program's own standard output, the very file, pipe or
+// terminal it writes to (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or any link to them or to the
+// file the output was sent to), so that a tool writes there instead of replacing the link.
+bool leadsToStandardOutput(const std::string& path);
+
 #ifdef _WIN32
 // A command-line argument of the wide-character entry point in UTF-8.
 std::string utf8FromWide(const wchar_t* text);

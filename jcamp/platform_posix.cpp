@@ -272,7 +272,8 @@ bool FileWriter::open(const std::string& path)
     if (::lstat(path.c_str(), &st) == 0) {
         struct stat pointed = st;
         const bool link = S_ISLNK(st.st_mode);
-        // A link is replaced like a missing file, unless it leads to a device or pipe to write to.
+        // A link is replaced like a missing file, unless it leads to a device or pipe to write to;
+        // where those are written in place, a link to another special file is refused.
         if (link && ::stat(path.c_str(), &pointed) != 0)
             pointed = st;
         if (S_ISCHR(pointed.st_mode) || S_ISFIFO(pointed.st_mode)) {
@@ -289,6 +290,9 @@ bool FileWriter::open(const std::string& path)
                 inPlace = true;
                 return true;
             }
+        } else if (link && devices == Devices::WriteInPlace && !S_ISREG(pointed.st_mode) &&
+                   !S_ISDIR(pointed.st_mode) && !S_ISLNK(pointed.st_mode)) {
+            return fail(Failure::NotAFile); // a socket or a block device
         } else if (!link && S_ISDIR(st.st_mode)) {
             return fail(Failure::IsFolder);
         } else if (!link && !S_ISREG(st.st_mode)) {
@@ -452,6 +456,13 @@ bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
     if (why)
         *why = failureOf(error);
     return false;
+}
+
+bool leadsToStandardOutput(const std::string& path)
+{
+    struct stat named, output;
+    return ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode) && ::stat(path.c_str(), &named) == 0 &&
+           ::fstat(STDOUT_FILENO, &output) == 0 && named.st_dev == output.st_dev && named.st_ino == output.st_ino;
 }
 
 } // namespace platform

@@ -299,6 +299,27 @@ bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
     return false;
 }
 
+bool leadsToStandardOutput(const std::string& path)
+{
+    // A link is a reparse point; what it leads to is compared with the file the output goes to by
+    // its disk and its number on that disk.
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        output == INVALID_HANDLE_VALUE || output == nullptr || ::GetFileType(output) != FILE_TYPE_DISK)
+        return false;
+    HANDLE named = ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a, b;
+    const bool same = ::GetFileInformationByHandle(named, &a) && ::GetFileInformationByHandle(output, &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                      a.nFileIndexLow == b.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
+}
+
 std::string utf8FromWide(const wchar_t* text)
 {
     return narrowText(text);
