@@ -101,6 +101,13 @@ bool makeFolder(const std::string& path, Failure* why = nullptr);
 // never replacing what bears that name already (then false, with why Exists) and never copying.
 bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why = nullptr);
 
+// Gives the file or link at from (a link is kept as a link) a second name, to, never replacing what
+// bears that name already (then false, with why Exists). A hard link where the disk has them, so
+// that both names are the same file; elsewhere (FAT) a copy with the same date, written to a new
+// temporary file beside to, flushed to disk and only then given the name. A failure leaves nothing
+// at to.
+bool linkOrCopy(const std::string& from, const std::string& to, Failure* why = nullptr);
+
 // Removes the temporary files that writers of path itself left beside it when they were killed:
 // only those named after that very file, owned by the user this program runs as, named after a
 // process that no longer runs and held by no writer. Nothing else in the folder is touched, and

@@ -342,7 +342,9 @@ bool FileWriter::open(const std::string& path)
     }
     if (fd < 0)
         return fail(Failure::Other);
-    if (keepMode && ::fchmod(static_cast<int>(fd), keptMode) != 0)
+    // A disk that keeps no permissions (FAT) refuses to change them: the file is written all the same.
+    if (keepMode && ::fchmod(static_cast<int>(fd), keptMode) != 0 && errno != EPERM && errno != ENOSYS &&
+        errno != EOPNOTSUPP && errno != ENOTSUP)
         return fail(failureOf(errno));
     return true;
 }
@@ -446,6 +448,106 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to, Failur
     if (errno != ENOENT)
         return failed(errno);
     return ::rename(from.c_str(), to.c_str()) == 0 ? moved() : failed(errno);
+}
+
+namespace
+{
+
+// Copies the file or link at from to a new file or link at to, made for it alone (Exists when the
+// name is taken), a file with from's permissions and date, flushed to disk. A failure after the
+// copy was made removes it.
+Failure copyExclusively(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0)
+        return failureOf(errno);
+    if (S_ISLNK(st.st_mode)) {
+        std::string target(256, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(from.c_str(), &target[0], target.size());
+            if (n < 0)
+                return failureOf(errno);
+            if (static_cast<std::size_t>(n) < target.size()) {
+                target.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            target.resize(2 * target.size());
+        }
+        return ::symlink(target.c_str(), to.c_str()) == 0 ? Failure::None : failureOf(errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        return Failure::NotAFile;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (in < 0)
+        return failureOf(errno);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                           st.st_mode & 07777);
+    if (out < 0) {
+        const Failure failure = failureOf(errno);
+        ::close(in);
+        return failure;
+    }
+    int error = 0;
+    std::string buffer(std::size_t(1) << 16, '\0');
+    for (;;) {
+        const ssize_t got = ::read(in, &buffer[0], buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0 || !writeAll(out, buffer.data(), static_cast<std::size_t>(got), error))
+            break;
+    }
+    ::close(in);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (error == 0)
+        (void)::futimens(out, times); // a disk that keeps no such date still keeps the copy
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return Failure::None;
+    (void)::unlink(to.c_str());
+    return failureOf(error);
+}
+
+} // namespace
+
+bool linkOrCopy(const std::string& from, const std::string& to, Failure* why)
+{
+    const auto failed = [why](Failure failure) {
+        if (why)
+            *why = failure;
+        return false;
+    };
+    // Without AT_SYMLINK_FOLLOW a link gets the second name itself.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+        syncFolder(to);
+        return true;
+    }
+    // No hard links on this disk (FAT), none between these two folders, or none allowed to this
+    // user on another user's file: a copy.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != EXDEV && errno != EMLINK &&
+        errno != ENOSYS)
+        return failed(failureOf(errno));
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0)
+        return failed(Failure::Exists);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = temporaryNameFor(to, attempt);
+        const Failure copied = copyExclusively(from, temporary);
+        if (copied == Failure::Exists)
+            continue;
+        if (copied != Failure::None)
+            return failed(copied);
+        Failure moved = Failure::None;
+        if (moveWithoutReplacing(temporary, to, &moved))
+            return true;
+        (void)::unlink(temporary.c_str());
+        return failed(moved);
+    }
+    return failed(Failure::Other);
 }
 
 bool writeStandardOutput(const char* data, std::size_t size, Failure* why)

@@ -453,6 +453,58 @@ bool makeFolder(const std::string& path, Failure* why)
     return false;
 }
 
+bool linkOrCopy(const std::string& from, const std::string& to, Failure* why)
+{
+    const auto failed = [why](Failure failure) {
+        if (why)
+            *why = failure;
+        return false;
+    };
+    if (::CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr))
+        return true;
+    const DWORD error = ::GetLastError();
+    // No hard links on this disk (FAT), none between two disks, or too many: a copy.
+    if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED && error != ERROR_NOT_SAME_DEVICE &&
+        error != ERROR_TOO_MANY_LINKS)
+        return failed(failureOf(error));
+    if (::GetFileAttributesW(wide(to).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return failed(Failure::Exists);
+    std::string content;
+    Failure readFailure = Failure::None;
+    WIN32_FILE_ATTRIBUTE_DATA dates;
+    if (!::GetFileAttributesExW(wide(from).c_str(), GetFileExInfoStandard, &dates))
+        return failed(failureOf(::GetLastError()));
+    if (!readRegularFile(from, content, &readFailure))
+        return failed(readFailure);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = temporaryNameFor(to, attempt);
+        HANDLE h = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD createError = ::GetLastError();
+            if (createError == ERROR_FILE_EXISTS || createError == ERROR_ALREADY_EXISTS)
+                continue;
+            return failed(failureOf(createError));
+        }
+        // The copy keeps the old file's date, and is on the disk before it takes its name.
+        DWORD copyError = 0;
+        bool copied = writeAll(h, content.data(), content.size(), copyError);
+        if (copied)
+            (void)::SetFileTime(h, nullptr, nullptr, &dates.ftLastWriteTime);
+        if (copied && !::FlushFileBuffers(h)) {
+            copyError = ::GetLastError();
+            copied = false;
+        }
+        ::CloseHandle(h);
+        Failure moved = copied ? Failure::None : failureOf(copyError);
+        if (copied && moveWithoutReplacing(temporary, to, &moved))
+            return true;
+        (void)::DeleteFileW(wide(temporary).c_str());
+        return failed(moved);
+    }
+    return failed(Failure::Other);
+}
+
 bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why)
 {
     // Without MOVEFILE_REPLACE_EXISTING a taken name is refused; without MOVEFILE_COPY_ALLOWED the

@@ -142,6 +142,29 @@ TEST_CASE(aMoveNeverReplacesAndNeverCopies)
 // A writer removes only what writers of its own file left when they were killed: temporary files
 // named after that very file and after a process that no longer runs, held by nobody. Here the
 // writer is jdx2txt, another process, and the running process is this test.
+// The old spectrum kept under a second name: the same content under both, the first name left as
+// it is, never a taken name replaced, and nothing left behind by a failure. (Where the disk has no
+// hard links, as on FAT, the second name is a copy.)
+TEST_CASE(aSecondNameKeepsTheFileAndNeverReplaces)
+{
+    ScratchDir dir;
+    writeFile(dir.file("a.JDX"), "a\n");
+    writeFile(dir.file("taken.JDX"), "taken\n");
+    CHECK(platform::linkOrCopy(dir.file("a.JDX"), dir.file("b.JDX")));
+    CHECK_EQ(readFile(dir.file("a.JDX")), std::string("a\n"));
+    CHECK_EQ(readFile(dir.file("b.JDX")), std::string("a\n"));
+
+    Failure why = Failure::None;
+    CHECK(!platform::linkOrCopy(dir.file("a.JDX"), dir.file("taken.JDX"), &why));
+    CHECK_EQ(why, Failure::Exists);
+    CHECK_EQ(readFile(dir.file("taken.JDX")), std::string("taken\n"));
+    CHECK(!platform::linkOrCopy(dir.file("missing.JDX"), dir.file("c.JDX"), &why));
+    CHECK_EQ(why, Failure::NotFound);
+    CHECK(!platform::linkOrCopy(dir.file("a.JDX"), dir.file("no/such/folder.JDX"), &why));
+    CHECK_EQ(why, Failure::NotFound);
+    CHECK_EQ(sortedFolder(dir.path()), (std::vector<std::string>{"a.JDX", "b.JDX", "taken.JDX"}));
+}
+
 TEST_CASE(aWriterRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile)
 {
     ScratchDir dir;
@@ -235,6 +258,9 @@ TEST_CASE(aConverterKilledWhileWritingLeavesTheOldTextAndNothingAfterTheNextConv
     const std::string text = readFile(ref);
     [[maybe_unused]] int caughtWriting = 0;
     for (int round = 0; round < 4; ++round) {
+        // A new file each round: the FAT driver of the FAT run loses track of its disk's clusters
+        // when files are cut short and written again.
+        std::filesystem::remove(fsPath(txt));
         writeFile(txt, "an older text\n");
         // What earlier rounds left, until a converter of another process sweeps it.
         const std::vector<std::string> left = temporaryFiles(dir.path());
