@@ -13,6 +13,7 @@
 
 class QStandardItemModel;
 class QwtPlotPicker;
+struct SpectrumSet;
 class Zoomer;
 struct SDL_Thread;
 
@@ -26,6 +27,9 @@ class VelMont : public QMainWindow
     ~VelMont() override;
 
     bool event(QEvent* e) override;
+    // Closing the main window ends the program: the plot window closes with it and the serial
+    // port is let go at once.
+    void closeEvent(QCloseEvent* e) override;
 
     // Message console.
     void appendBlue(const QString& text);
@@ -38,10 +42,11 @@ class VelMont : public QMainWindow
     // Conversion of every stored JCAMP-DX file of the catalogue to text.
     void convertAllSpectra();
 
-    // Loading of the text files into the plot and the value table, and the CSV export.
+    // Loading of the text files into the plot and the value table, and the CSV export of the
+    // table once the load has stored the set in it.
     void createValueTable();
     void loadSpectra();
-    void exportValueTable();
+    void exportValueTable(const SpectrumSet& set);
 
     // Display.
     void updatePlotTitle();
@@ -92,8 +97,9 @@ class VelMont : public QMainWindow
     void releasePort(bool deferDeletion);
     void releaseSerialPort();
     // The one place where port errors are handled. A link lost while a transmission is awaited is
-    // reported once; what came before stays in the buffer, and what the port still holds joins it.
-    void handlePortError(QSerialPort* port, QSerialPort::SerialPortError error);
+    // reported once, with the device's name; what came before stays in the buffer, and what the
+    // port still holds joins it.
+    void handlePortError(QSerialPort* port, QSerialPort::SerialPortError error, const QString& device);
     // The status bar's sign of life: count bytes read from the port and show the reception's
     // state; the start button clears both.
     void noteReceivedBytes(qint64 count);

@@ -1,16 +1,14 @@
 // The widget-free part of the data set: ordinate parsing, reading the text files into a spectrum
-// set with its differences and range, filling the value table, and the CSV lines and numbers.
+// set with its differences and range, and the CSV lines and numbers.
 #include "dataset/catalogue.h"
 #include "dataset/csvexport.h"
 #include "dataset/datafile.h"
 #include "dataset/loader.h"
-#include "dataset/valuetable.h"
+#include "jcamp/numbers.h"
 #include "textfile.h"
 #include "workdir.h"
 
 #include <QLocale>
-#include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QtTest>
 #include <clocale>
 #include <cmath>
@@ -32,12 +30,12 @@ QByteArray textFile(int n, const std::function<double(int)>& value)
     return text;
 }
 
-// The CSV data line of point 0 for one cell holding value.
-QString csvLineOf(const QVariant& value)
+// A number as the CSV file writes it.
+QString csvNumber(double v)
 {
-    QStandardItemModel model(1, 1);
-    model.setData(model.index(0, 0), value, Qt::EditRole);
-    return csvDataLine(model, 0);
+    char text[jcampnum::General6MaxLength];
+    const char* end = formatCsvNumber(text, v);
+    return QString::fromLatin1(text, static_cast<int>(end - text));
 }
 
 // Sets the C and Qt locales to French (comma as decimal point) for as long as it lives.
@@ -442,106 +440,66 @@ class DatasetTest : public QObject
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
-        QCOMPARE(csvLineOf(value), "4400 ; " + expected + " ; ");
-        QCOMPARE(csvLineOf(value), "4400 ; " + QString::number(value, 'g', 6) + " ; ");
+        QCOMPARE(csvNumber(value), expected);
+        QCOMPARE(csvNumber(value), QString::number(value, 'g', 6));
     }
 
-    // A cell of the start holds the integer 0; one that is no number at all gives 0 as well.
-    void csvNumbersOfOtherCells()
+    // Every kind of double, and above all the exact ties between two six-digit numbers (whole
+    // numbers of 1/1024ths, and seven-digit whole numbers times a power of ten), as Qt writes them.
+    void csvNumbersAgreeWithQt()
     {
-        QCOMPARE(csvLineOf(QVariant(0)), QStringLiteral("4400 ; 0 ; "));
-        QCOMPARE(csvLineOf(QVariant(3)), QStringLiteral("4400 ; 3 ; "));
-        QCOMPARE(csvLineOf(QStringLiteral("abc")), QStringLiteral("4400 ; 0 ; "));
-        QCOMPARE(csvLineOf(QVariant()), QStringLiteral("4400 ; 0 ; "));
+        std::vector<double> values;
+        std::mt19937_64 rng(11);
+        for (int k = 0; k < 100000; ++k) {
+            const std::uint64_t bits = rng();
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            values.push_back(v);
+            const double sign = rng() % 2 ? 1.0 : -1.0;
+            values.push_back(sign * std::ldexp(static_cast<double>(rng() % 2000000000), -int(rng() % 11)));
+            const double tie = static_cast<double>(1000000 + 10 * (rng() % 900000) + 5);
+            values.push_back(sign * tie * std::pow(10.0, int(rng() % 16)));
+            values.push_back(std::nextafter(tie, 0.0));
+            values.push_back(sign * static_cast<double>(rng() % 2000000) * 1e-4);
+        }
+        int mismatches = 0;
+        for (double v : values) {
+            if (csvNumber(v) != QString::number(v, 'g', 6) && ++mismatches <= 5)
+                QCOMPARE(csvNumber(v), QString::number(v, 'g', 6));
+        }
+        QCOMPARE(mismatches, 0);
     }
 
     void csvNumbersIgnoreTheLocale()
     {
         FrenchLocale french;
-        QCOMPARE(csvLineOf(0.25), QStringLiteral("4400 ; 0.25 ; "));
-        QCOMPARE(csvLineOf(-1234.5678), QStringLiteral("4400 ; -1234.57 ; "));
-        QCOMPARE(csvLineOf(1234567.0), QStringLiteral("4400 ; 1.23457e+06 ; "));
+        QCOMPARE(csvNumber(0.25), QStringLiteral("0.25"));
+        QCOMPARE(csvNumber(-1234.5678), QStringLiteral("-1234.57"));
+        QCOMPARE(csvNumber(1234567.0), QStringLiteral("1.23457e+06"));
     }
 
-    // The whole table is filled at once: every cell is an item of its own holding the value, and
-    // the views hear of it by one notification.
-    void fillValueTable()
-    {
-        QStandardItemModel model(4, 3);
-        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        ::fillValueTable(model, QVariant(0));
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, 0));
-        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, 2));
-        for (int i = 0; i < 4; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                QVERIFY(model.item(i, k));
-                QCOMPARE(model.item(i, k)->data(Qt::EditRole).userType(), int(QMetaType::Int));
-                QCOMPARE(model.data(model.index(i, k), Qt::DisplayRole), QVariant(0));
-            }
-        }
-    }
-
-    // A load rewrites the columns of the entries it read, whole, and keeps the others.
-    void storeSpectrumSet()
-    {
-        QStandardItemModel model(4, SpectrumCount);
-        ::fillValueTable(model, QVariant(0));
-        model.setData(model.index(2, catalogueEntry(SolB).column), 7.0, Qt::EditRole);
-        model.setData(model.index(3, catalogueEntry(Solvent).column), 9.0, Qt::EditRole);
-        // Every entry but SolB read, each with its own values and as many as it had lines.
-        SpectrumSet set;
-        for (const CatalogueEntry& entry : catalogue()) {
-            if (entry.id == SolB)
-                continue;
-            set.loaded[entry.id] = true;
-            set.values[entry.id] = {entry.id + 0.5, entry.id + 0.25};
-        }
-        set.values[Solvent] = {0.5};
-        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        ::storeSpectrumSet(model, set);
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, 0));
-        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, SpectrumCount - 1));
-        auto cell = [&model](int row, SpectrumId id) {
-            return model.item(row, catalogueEntry(id).column)->data(Qt::EditRole);
-        };
-        for (const CatalogueEntry& entry : catalogue()) {
-            if (entry.id == SolB || entry.id == Solvent)
-                continue;
-            QCOMPARE(cell(0, entry.id), QVariant(entry.id + 0.5));
-            QCOMPARE(cell(1, entry.id), QVariant(entry.id + 0.25));
-            QCOMPARE(cell(2, entry.id), QVariant(0.0));
-            QCOMPARE(cell(3, entry.id).userType(), int(QMetaType::Double));
-        }
-        QCOMPARE(cell(0, Solvent), QVariant(0.5));
-        QCOMPARE(cell(1, Solvent), QVariant(0.0));
-        QCOMPARE(cell(3, Solvent), QVariant(0.0));
-        QCOMPARE(cell(2, SolB), QVariant(7.0));
-        QCOMPARE(cell(0, SolB), QVariant(0));
-
-        // Nothing read: no cell changes, and the views hear nothing.
-        ::storeSpectrumSet(model, SpectrumSet());
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(cell(0, DiffD), QVariant(DiffD + 0.5));
-    }
-
-    void csvLines()
+    void csvText()
     {
         QCOMPARE(csvHeaderLine(),
                  QStringLiteral("abscisse ; BACKGROUND ; CUVE VIDE ; 0% ; 10% ; % inconnu ; 20% ; A ; "
                                 "B ; C ; D ; A - CCL4 ; B - CCL4 ; C - CCL4 ; D - CCL4"));
-        QStandardItemModel table(PointCount, SpectrumCount);
-        ::fillValueTable(table, QVariant(0));
-        QCOMPARE(csvDataLine(table, PointCount - 1),
-                 QStringLiteral("450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; "));
-        QStandardItemModel three(2, 3);
-        const double values[3] = {0.5, 2.50, -1.23456789};
-        for (int k = 0; k < 3; ++k)
-            three.setData(three.index(0, k), values[k], Qt::EditRole);
-        QCOMPARE(csvDataLine(three, 0), QStringLiteral("4400 ; 0.5 ; 2.5 ; -1.23457 ; "));
-        QCOMPARE(csvText(three), QByteArray(csvHeaderLine().toUtf8() +
-                                            "\n4400 ; 0.5 ; 2.5 ; -1.23457 ; \n4398 ; 0 ; 0 ; 0 ; \n"));
+        TableColumns columns;
+        for (std::vector<double>& column : columns)
+            column.assign(PointCount, 0.0);
+        QVERIFY(::csvText(columns, PointCount)
+                    .endsWith("\n450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"));
+        // A column shorter than the table has 0 in the rows past its end, an empty one 0 in all.
+        for (std::vector<double>& column : columns)
+            column.clear();
+        columns[0] = {0.5, 2.50, -1.23456789};
+        columns[13] = {-0.0, 1e-5};
+        columns[6] = {123456.5};
+        QCOMPARE(::csvText(columns, 3),
+                 QByteArray(csvHeaderLine().toUtf8() +
+                            "\n4400 ; 0.5 ; 0 ; 0 ; 0 ; 0 ; 0 ; 123457 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"
+                            "4398 ; 2.5 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 1e-05 ; \n"
+                            "4396 ; -1.23457 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"));
+        QCOMPARE(::csvText(columns, 0), QByteArray(csvHeaderLine().toUtf8() + "\n"));
     }
 };
 
