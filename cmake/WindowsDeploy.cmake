@@ -21,20 +21,35 @@ foreach(file IN LISTS KORVAL_QT_FRENCH_FILES)
 endforeach()
 file(COPY ${KORVAL_QT_FRENCH_FILES} DESTINATION ${CMAKE_BINARY_DIR}/translations)
 
-# The DLLs are found where the build found them: the SDK's and mingw-w64's.
-set(qt_dir "${Qt5_DIR}/../../..")
-get_filename_component(qt_dir "${qt_dir}" REALPATH)
+# The DLLs are taken where the build found them (the SDK's, or MSYS2's), the plugins from Qt's
+# own CMake targets.
 get_filename_component(qwt_dll_dir "${QWT_LIBRARY}" DIRECTORY)
 get_filename_component(sdl_prefix "${SDL_INCLUDE_DIR}/../.." REALPATH)
-set(korval_dlls
-    ${qt_dir}/bin/Qt5Core.dll ${qt_dir}/bin/Qt5Gui.dll ${qt_dir}/bin/Qt5Widgets.dll
-    ${qt_dir}/bin/Qt5PrintSupport.dll ${qt_dir}/bin/Qt5SerialPort.dll ${qt_dir}/bin/Qt5Svg.dll
-    ${qwt_dll_dir}/qwt.dll ${sdl_prefix}/bin/SDL.dll ${KORVAL_MINGW_RUNTIME_DLLS})
-install(FILES ${korval_dlls} DESTINATION .)
-foreach(plugin platforms/qwindows styles/qwindowsvistastyle printsupport/windowsprintersupport
-        imageformats/qsvg imageformats/qjpeg imageformats/qgif imageformats/qico iconengines/qsvgicon)
-    get_filename_component(plugin_dir ${plugin} DIRECTORY)
-    install(FILES ${qt_dir}/plugins/${plugin}.dll DESTINATION ${plugin_dir})
+if(NOT DEFINED KORVAL_MINGW_RUNTIME_DLLS)
+    # A build on Windows itself: mingw-w64's runtime lies beside its compiler.
+    get_filename_component(compiler_dir "${CMAKE_CXX_COMPILER}" DIRECTORY)
+    set(KORVAL_MINGW_RUNTIME_DLLS ${compiler_dir}/libstdc++-6.dll ${compiler_dir}/libgcc_s_seh-1.dll
+        ${compiler_dir}/libwinpthread-1.dll)
+endif()
+foreach(module Core Gui Widgets PrintSupport SerialPort Svg)
+    install(FILES $<TARGET_FILE:Qt5::${module}> DESTINATION .)
+endforeach()
+# Qwt's DLL beside its import library (the SDK's) or in the prefix's bin/ (MSYS2's).
+find_file(KORVAL_QWT_DLL NAMES qwt.dll qwt-qt5.dll HINTS ${qwt_dll_dir} ${qwt_dll_dir}/../bin NO_DEFAULT_PATH)
+find_file(KORVAL_SDL_DLL NAMES SDL.dll HINTS ${sdl_prefix}/bin NO_DEFAULT_PATH)
+if(NOT KORVAL_QWT_DLL OR NOT KORVAL_SDL_DLL)
+    message(FATAL_ERROR "Qwt's or SDL's DLL is not where their libraries are: ${qwt_dll_dir}, ${sdl_prefix}/bin")
+endif()
+install(FILES ${KORVAL_QWT_DLL} ${KORVAL_SDL_DLL} ${KORVAL_MINGW_RUNTIME_DLLS} DESTINATION .)
+# The plugins: the platform, the native style, the print dialog and printers, and the image
+# formats and SVG icons the pictures and forms use.
+foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin
+        printsupport:QWindowsPrinterSupportPlugin imageformats:QSvgPlugin imageformats:QJpegPlugin
+        imageformats:QGifPlugin imageformats:QICOPlugin iconengines:QSvgIconPlugin)
+    string(REPLACE ":" ";" plugin "${plugin}")
+    list(GET plugin 0 plugin_dir)
+    list(GET plugin 1 plugin_target)
+    install(FILES $<TARGET_FILE:Qt5::${plugin_target}> DESTINATION ${plugin_dir})
 endforeach()
 install(FILES ${KORVAL_QT_FRENCH_FILES} DESTINATION translations)
 
