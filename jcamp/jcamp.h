@@ -231,6 +231,8 @@ class JcampFile
     [[nodiscard]] JcampStatus buildBlocks();
     // One header per data block; JCAMP_NOT_JCAMP when the file has no data block.
     [[nodiscard]] JcampStatus readHeaders();
+    // The two-column text of the headers, in memory.
+    [[nodiscard]] JcampStatus text(const std::string& separator, std::string& out) const;
     // Replaces the text file atomically: written beside it, flushed to disk, then renamed over it
     // (a link at the path is replaced, not written through). On any failure the old file stays as
     // it was, the status is JCAMP_CANNOT_OPEN_OUTPUT and why says why. A regular file that already

@@ -106,4 +106,14 @@ bool replaceFile(const std::string& path, const char* data, std::size_t size, Fa
     return ok;
 }
 
+bool replaceFileIfChanged(const std::string& path, const char* data, std::size_t size, Failure* why,
+                          FileWriter::Devices devices)
+{
+    std::string old;
+    if (isPlainRegularFile(path) && readRegularFile(path, old) && old.size() == size &&
+        old.compare(0, size, data, size) == 0)
+        return true;
+    return replaceFile(path, data, size, why, devices);
+}
+
 } // namespace platform

@@ -93,6 +93,11 @@ class FileWriter
 bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why = nullptr,
                  FileWriter::Devices devices = FileWriter::Devices::Refuse);
 
+// The same, except that a regular file at path (not a link) that already holds exactly that
+// content is left as it is, its date included: nothing is written.
+bool replaceFileIfChanged(const std::string& path, const char* data, std::size_t size, Failure* why = nullptr,
+                          FileWriter::Devices devices = FileWriter::Devices::Refuse);
+
 // Creates the folder at path (its parent must exist); true as well when it is there already. A
 // file of that name is a failure with why Exists.
 bool makeFolder(const std::string& path, Failure* why = nullptr);
