@@ -37,11 +37,12 @@ void VelMont::on_pushButton_3_clicked()
         return;
     const QByteArray content = spectrumFileContent(receptionBuffer);
 
-    // A cut or garbled transmission is never filed: padded with zeros it would pass for a spectrum.
+    // A cut, garbled or altered transmission is never filed: shifted or padded with zeros it would
+    // pass for a spectrum.
     const ReceivedSpectrum received = examineReceivedText(content);
     if (received.problem != ReceivedSpectrum::Problem::None) {
         appendRed(QString());
-        appendRed(receptionProblemMessage(received.problem));
+        appendRed(receptionProblemMessage(received));
         appendRed(QString::fromUtf8(RetransmitMessage));
         return;
     }

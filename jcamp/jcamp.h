@@ -168,6 +168,13 @@ class JcampHeader
 
     // Y-check mismatches met while decoding the XYDATA record (reported, not mended).
     std::vector<JcampYCheck> yCheckMismatches;
+    // What the XYDATA record's lines gave besides their values: whether there was one, the number
+    // of points they hold (also those beyond nPoints, which are counted but not kept), and the
+    // first line whose abscissa is not that of its first point (1-based; 0 when none is, or
+    // when FIRSTX, LASTX and NPOINTS were not given before the data).
+    bool hasXyData = false;
+    std::size_t decodedPoints = 0;
+    std::size_t abscissaFailureLine = 0;
 
     // Applies one record by its label; only XYDATA can fail.
     [[nodiscard]] JcampStatus applyRecord(const JcampRecord& record, const JcampLines& lines);
@@ -203,6 +210,8 @@ class JcampHeader
 
   private:
     JcampStatus decodeValues(const JcampRecord& record, const JcampLines& lines);
+    static std::size_t countPointsAfter(const JcampLines& lines, std::size_t k, std::size_t last,
+                                        bool pending, std::size_t points);
 };
 
 // Data-type code of a DATATYPE text (compared after upper-casing): 1 LINK, 2 to 15 the spectrum and
@@ -210,6 +219,18 @@ class JcampHeader
 int dataTypeCode(std::string_view text);
 // Data-table form code of a DATACLASS text: 1 XYDATA ... 6 NTUPLES, 0 anything else.
 int readDataClass(std::string_view text);
+
+// Signs that a file's data lines were altered on their way (lines lost, bytes cut or garbled on the
+// line or on disk): a data block whose lines give another number of points than its NPOINTS, or
+// else the first line whose abscissa or Y-check value disagrees with the lines before it. What
+// the reader decodes of such a file is still its best reading, but not the spectrum as recorded.
+struct JcampDamage {
+    enum class Kind { None, PointCount, LineCheck };
+    Kind kind = Kind::None;
+    std::uint32_t expected = 0; // PointCount: the block's NPOINTS
+    std::size_t points = 0;     // PointCount: the points its lines gave
+    std::size_t line = 0;       // LineCheck: the line's number in the file, from 1
+};
 
 // One conversion: the stages run in order, each only after the one before succeeded.
 class JcampFile
@@ -248,6 +269,8 @@ class JcampFile
     [[nodiscard]] JcampStatus decodeText(std::string text);
     // Every header's Y-check mismatches, in file order.
     std::vector<JcampYCheck> yCheckMismatches() const;
+    // What the checks of the data blocks found, once the headers are read.
+    JcampDamage damage() const;
 
   private:
     enum class Stage { Records, Blocks, Headers };
@@ -261,6 +284,7 @@ class JcampFile
 // What a conversion reports besides its status.
 struct JcampConversionDetails {
     std::vector<JcampYCheck> yChecks;
+    JcampDamage damage;
     platform::Failure outputFailure = platform::Failure::None; // why the text file was not written
 };
 

@@ -299,3 +299,27 @@ std::vector<JcampYCheck> JcampFile::yCheckMismatches() const
         all.insert(all.end(), h.yCheckMismatches.begin(), h.yCheckMismatches.end());
     return all;
 }
+
+JcampDamage JcampFile::damage() const
+{
+    JcampDamage found;
+    for (const JcampHeader& h : headers) {
+        if (h.hasXyData && h.decodedPoints != h.nPoints) {
+            found.kind = JcampDamage::Kind::PointCount;
+            found.expected = h.nPoints;
+            found.points = h.decodedPoints;
+            return found;
+        }
+    }
+    for (const JcampHeader& h : headers) {
+        std::size_t line = h.abscissaFailureLine;
+        // Mismatches come in file order: the first is the block's earliest.
+        if (!h.yCheckMismatches.empty() && (line == 0 || h.yCheckMismatches.front().line < line))
+            line = h.yCheckMismatches.front().line;
+        if (line != 0 && (found.line == 0 || line < found.line)) {
+            found.kind = JcampDamage::Kind::LineCheck;
+            found.line = line;
+        }
+    }
+    return found;
+}

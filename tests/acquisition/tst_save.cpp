@@ -49,6 +49,15 @@ QByteArray savedFile(const QString& title, int base)
     return demoJcamp(title, base) + "\n";
 }
 
+// Where data line k of a received text begins (0 is the first line after the XYDATA label).
+int dataLineStart(const QString& text, int k)
+{
+    int at = text.indexOf("\n", text.indexOf("##XYDATA=")) + 1;
+    for (int i = 0; i < k; ++i)
+        at = text.indexOf("\n", at) + 1;
+    return at;
+}
+
 // The entries of a folder, hidden ones and links included, in name order.
 QStringList entriesOf(const QString& folder)
 {
@@ -199,6 +208,29 @@ class TestSave : public QObject
         QTest::newRow("no title first") << "garbage\r\n" + whole << notJcamp;
         QTest::newRow("no data block") << "##TITLE=a\r\n1 2\r\n##END=\r\n" << notJcamp;
         QTest::newRow("only the end label") << "##END=\r\n" << notJcamp;
+        // Texts that lost something in the middle but end properly. Data line k is line 13 + k of
+        // the text; each holds 10 points.
+        const QString altered =
+            QString::fromUtf8("Échec de l'enregistrement : la transmission est altérée (%1)");
+        const auto at = [&whole](int k) { return dataLineStart(whole, k); };
+        QTest::newRow("three lines lost") << whole.left(at(100)) + whole.mid(at(103))
+                                          << altered.arg("1946 points reçus pour NPOINTS = 1976");
+        QTest::newRow("cut after 29 data lines, then the end label")
+            << whole.left(at(29)) + "##END=\r\n"
+            << altered.arg("291 points reçus pour NPOINTS = 1976");
+        // The 500 bytes took the end of line 60 and about 13 lines after it.
+        QTest::newRow("500 bytes lost from the middle of a line")
+            << whole.left(at(60) + 7) + whole.mid(at(60) + 507)
+            << altered.arg("1840 points reçus pour NPOINTS = 1976");
+        QString x = whole;
+        x.replace(at(50), 4, "3420"); // the line of 3400 cm-1
+        QTest::newRow("an abscissa garbled")
+            << x << altered.arg(QString::fromUtf8("contrôle de la ligne 63 en échec"));
+        QString y = whole;
+        const int sqz = at(50) + 4; // the line's first ordinate, a SQZ letter and its digits
+        y[sqz] = QChar(y[sqz].unicode() + 1);
+        QTest::newRow("an ordinate garbled")
+            << y << altered.arg(QString::fromUtf8("contrôle de la ligne 62 en échec"));
     }
     void refusedReception()
     {
