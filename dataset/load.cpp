@@ -30,7 +30,7 @@ void VelMont::loadSpectra()
     plot.deleteCurves();
     plot.createCurves();
 
-    const SpectrumSet set = readSpectrumSet(plot.pointCount);
+    const SpectrumSet set = readSpectrumSet();
     plot.yMin = set.yMin;
     plot.yMax = set.yMax;
     for (int k = 0; k < SpectrumCount; ++k) {

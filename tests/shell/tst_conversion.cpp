@@ -49,10 +49,10 @@ class ConversionTest : public QObject
         VelMont window;
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
         for (const ConversionStep& step : conversionSteps()) {
-            const std::vector<double> values = readTextFile(step.txtPath, PointCount).columns.ordinates;
-            QCOMPARE(int(values.size()), 5);
+            const GridValues grid = readTextFile(step.txtPath).grid;
+            QCOMPARE(grid.emptyRows, PointCount - 5);
             for (int i = 0; i < 5; ++i)
-                QVERIFY(qAbs(values[size_t(i)] - 0.1 * (i + 1)) < 1e-6);
+                QVERIFY(qAbs(grid.values[size_t(i)] - 0.1 * (i + 1)) < 1e-6);
             QVERIFY(textFile(step.txtPath).startsWith("4400;0.1"));
         }
         window.convertAllSpectra();
