@@ -34,6 +34,13 @@ QString conversionReasonLine(const QString& txtPath, const QString& reason)
     return QString::fromUtf8("impossible d'écrire ") + txtPath + QStringLiteral(" : ") + reason;
 }
 
+QString damageWarningLine(const QString& jdxPath, const JcampDamage& damage)
+{
+    return QStringLiteral("Attention : ") + jdxPath + QString::fromUtf8(" semble endommagé (") +
+           QString::fromStdString(damageText(damage)) +
+           QString::fromUtf8(") : refaites l'enregistrement de ce spectre");
+}
+
 bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown)
 {
     return !step.savedName.isEmpty() && !shown && lastSavedName == step.savedName;
@@ -54,6 +61,8 @@ void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hoo
                 hooks.appendRed(conversionReasonLine(txt, outcome.reason));
             continue;
         }
+        if (outcome.damage.kind != JcampDamage::Kind::None)
+            hooks.appendRed(damageWarningLine(jdx, outcome.damage));
         if (showsAfterConversion(step, lastSavedName, hooks.isShown(step.id)))
             hooks.show(step.id);
     }
@@ -66,5 +75,6 @@ ConversionOutcome convertDataFile(const QString& jdxPath, const QString& txtPath
     outcome.status = convertJcamp(nativePath(jdxPath), nativePath(txtPath), ";", &details);
     if (details.outputFailure != platform::Failure::None)
         outcome.reason = QString::fromUtf8(platform::failureText(details.outputFailure));
+    outcome.damage = details.damage;
     return outcome;
 }

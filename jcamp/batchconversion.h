@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/catalogue.h"
+#include "jcamp/jcamp.h"
 
 #include <QString>
 #include <array>
@@ -28,14 +29,19 @@ QStringList conversionFailureLines(const ConversionStep& step);
 bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown);
 
 // The result of converting one file: the reader's status (0 is success) and, when the text file
-// could not be written (status 3), why, in French.
+// could not be written (status 3), why, in French; after a success, what the checks of the data
+// lines found (the text file holds what the reader decoded all the same).
 struct ConversionOutcome {
     int status = 0;
     QString reason;
+    JcampDamage damage;
 };
 
 // The line that says why a text file could not be written.
 QString conversionReasonLine(const QString& txtPath, const QString& reason);
+
+// The line that says a converted file seems damaged on disk.
+QString damageWarningLine(const QString& jdxPath, const JcampDamage& damage);
 
 // What the batch conversion needs from its surroundings, so that it runs without a window.
 struct ConversionHooks {
@@ -48,7 +54,8 @@ struct ConversionHooks {
 
 // Runs the ten steps. A step whose JCAMP-DX file is missing (under any letter case) is skipped; the
 // text file is written to an existing file of another letter case rather than beside it. A failed
-// step shows its three lines, and a fourth with the reason when the text file could not be written.
+// step shows its three lines, and a fourth with the reason when the text file could not be written;
+// a step whose file seems damaged shows the warning line.
 void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hooks);
 
 // The conversion AsciiExport runs, with ";" between the columns, for a text file of data/, which

@@ -232,6 +232,10 @@ struct JcampDamage {
     std::size_t line = 0;       // LineCheck: the line's number in the file, from 1
 };
 
+// What was found, in French, for the messages of the programs: "NPOINTS = 1976, 291 points lus"
+// or "contrôle de la ligne 13 en échec" (empty for none).
+std::string damageText(const JcampDamage& damage);
+
 // One conversion: the stages run in order, each only after the one before succeeded.
 class JcampFile
 {

@@ -1,6 +1,7 @@
 #include "jcamp/guarded.h"
 #include "jcamp/jcamp.h"
 
+#include <string>
 #include <utility>
 
 namespace
@@ -322,4 +323,18 @@ JcampDamage JcampFile::damage() const
         }
     }
     return found;
+}
+
+std::string damageText(const JcampDamage& damage)
+{
+    switch (damage.kind) {
+    case JcampDamage::Kind::PointCount:
+        return "NPOINTS = " + std::to_string(damage.expected) + ", " + std::to_string(damage.points) +
+               " points lus";
+    case JcampDamage::Kind::LineCheck:
+        return "contrôle de la ligne " + std::to_string(damage.line) + " en échec";
+    case JcampDamage::Kind::None:
+        break;
+    }
+    return std::string();
 }

@@ -150,6 +150,46 @@ class BatchConversionTest : public QObject
         QCOMPARE(r.redLines, lines);
     }
 
+    // A file damaged on disk is converted as the reader decodes it, and the console says it seems
+    // damaged and must be recorded again. The data lines of validJcamp are lines 15 and 16.
+    void damagedFileIsConvertedWithAWarning_data()
+    {
+        QTest::addColumn<QByteArray>("jdx");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QByteArray>("txt");
+        const QByteArray whole = validJcamp("10 %");
+        QByteArray nul = whole;
+        nul.replace("4400 100 200", QByteArray("4400 100\0 200", 14));
+        QByteArray lost = whole;
+        lost.replace("4394 400 500\n", "");
+        QByteArray moved = whole;
+        moved.replace("4394 400 500", "4396 400 500");
+        QTest::newRow("a NUL byte in a data line")
+            << nul << "NPOINTS = 5, 3 points lus"
+            << QByteArray("4400;0.1\n4398;0.4\n4396;0.5\n4394;0\n4392;0\n");
+        QTest::newRow("a data line lost") << lost << "NPOINTS = 5, 3 points lus"
+                                          << QByteArray("4400;0.1\n4398;0.2\n4396;0.3\n4394;0\n4392;0\n");
+        QTest::newRow("a line's abscissa changed")
+            << moved << QString::fromUtf8("contrôle de la ligne 16 en échec")
+            << QByteArray("4400;0.1\n4398;0.2\n4396;0.3\n4394;0.4\n4392;0.5\n");
+    }
+    void damagedFileIsConvertedWithAWarning()
+    {
+        QFETCH(QByteArray, jdx);
+        QFETCH(QString, found);
+        QFETCH(QByteArray, txt);
+        writeAllJcamp();
+        writeTextFile("data/10.JDX", jdx);
+        Recorder r;
+        ConversionHooks hooks = r.hooks();
+        hooks.convert = convertDataFile;
+        runBatchConversion(QString(), hooks);
+        QCOMPARE(r.redLines,
+                 QStringList{QString::fromUtf8("Attention : data/10.JDX semble endommagé (") + found +
+                             QString::fromUtf8(") : refaites l'enregistrement de ce spectre")});
+        QCOMPARE(textFile("data/10.TXT"), txt);
+    }
+
     // A text file of data/ must be a real file: whatever else has its name is refused, and why.
     void dataFileThatIsNoFileIsRefused()
     {

@@ -1,6 +1,8 @@
-// jdx2txt INPUT OUTPUT [SEPARATOR]: converts one JCAMP-DX file into the two-column text that the
-// acquisition program writes (separator ";" by default; OUTPUT "-" is standard output). The exit
-// status is the reader's status code; failures and Y-check mismatches are reported on stderr.
+// jdx2txt [--strict] INPUT OUTPUT [SEPARATOR]: converts one JCAMP-DX file into the two-column text
+// that the acquisition program writes (separator ";" by default; OUTPUT "-" is standard output).
+// The exit status is the reader's status code; failures, Y-check mismatches and a file that seems
+// damaged are reported on stderr. With --strict, a damaged file ends with DamagedStatus once its
+// text is written.
 
 #include "jcamp/jcamp.h"
 
@@ -10,6 +12,9 @@
 
 namespace
 {
+
+// sysexits' EX_DATAERR, apart from the reader's statuses and the usage error's 64.
+constexpr int DamagedStatus = 65;
 
 const char* cause(JcampStatus st)
 {
@@ -37,11 +42,17 @@ std::string shortest(double v)
     return buf;
 }
 
-int run(const std::vector<std::string>& args)
+int run(std::vector<std::string> args)
 {
+    const bool strict = args.size() > 1 && args[1] == "--strict";
+    if (strict)
+        args.erase(args.begin() + 1);
     if (args.size() < 3 || args.size() > 4) {
-        std::fprintf(stderr, "usage : jdx2txt ENTREE.JDX SORTIE.TXT [SEPARATEUR]  (SORTIE \"-\" : sortie "
-                             "standard, séparateur \";\" par défaut)\n");
+        std::fprintf(stderr,
+                     "usage : jdx2txt [--strict] ENTREE.JDX SORTIE.TXT [SEPARATEUR]  (SORTIE \"-\" : "
+                     "sortie standard, séparateur \";\" par défaut ; avec --strict, un fichier qui "
+                     "semble endommagé finit avec le statut %d)\n",
+                     DamagedStatus);
         return 64;
     }
     const std::string& input = args[1];
@@ -50,6 +61,7 @@ int run(const std::vector<std::string>& args)
 
     JcampFile file;
     JcampStatus st = file.decode(input);
+    JcampDamage damage;
     platform::Failure outputFailure = platform::Failure::None;
     if (st == JCAMP_OK) {
         for (const JcampYCheck& c : file.yCheckMismatches())
@@ -58,6 +70,12 @@ int run(const std::vector<std::string>& args)
                          "de la première ordonnée de la ligne suivante (%s)\n",
                          input.c_str(), c.line, shortest(c.checkValue).c_str(),
                          shortest(c.nextValue).c_str());
+        damage = file.damage();
+        if (damage.kind != JcampDamage::Kind::None)
+            std::fprintf(stderr,
+                         "jdx2txt : %s : attention : le fichier semble endommagé (%s) : refaites "
+                         "l'enregistrement de ce spectre\n",
+                         input.c_str(), damageText(damage).c_str());
         // /dev/null, /dev/stdout or a pipe as OUTPUT are written to, never replaced.
         st = output == "-" ? file.writeTextToStandardOutput(separator)
                            : file.writeText(output, separator, &outputFailure,
@@ -71,6 +89,8 @@ int run(const std::vector<std::string>& args)
         std::fprintf(stderr, "jdx2txt : %s : %s\n", named == "-" ? "sortie standard" : named.c_str(),
                      why.c_str());
     }
+    if (st == JCAMP_OK && strict && damage.kind != JcampDamage::Kind::None)
+        return DamagedStatus;
     return st;
 }
 
