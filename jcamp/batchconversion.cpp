@@ -34,6 +34,11 @@ QString conversionReasonLine(const QString& txtPath, const QString& reason)
     return QString::fromUtf8("impossible d'écrire ") + txtPath + QStringLiteral(" : ") + reason;
 }
 
+QString staleValuesLine(const QString& savedName)
+{
+    return QString::fromUtf8("Les valeurs affichées pour %1 sont celles de l'ancien spectre").arg(savedName);
+}
+
 QString damageWarningLine(const QString& jdxPath, const JcampDamage& damage)
 {
     return QStringLiteral("Attention : ") + jdxPath + QString::fromUtf8(" semble endommagé (") +
@@ -59,6 +64,10 @@ void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hoo
                 hooks.appendRed(line);
             if (outcome.status == JCAMP_CANNOT_OPEN_OUTPUT && !outcome.reason.isEmpty())
                 hooks.appendRed(conversionReasonLine(txt, outcome.reason));
+            // The load that follows shows the text file of before under the name just saved.
+            if (lastSavedName == QString::fromUtf8(catalogueEntry(step.id).comboText) &&
+                !findExistingFile(step.txtPath).isEmpty())
+                hooks.appendRed(staleValuesLine(lastSavedName));
             continue;
         }
         if (outcome.damage.kind != JcampDamage::Kind::None)

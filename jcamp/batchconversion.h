@@ -40,6 +40,9 @@ struct ConversionOutcome {
 // The line that says why a text file could not be written.
 QString conversionReasonLine(const QString& txtPath, const QString& reason);
 
+// The line that says the values shown under the name just saved are those of its old text file.
+QString staleValuesLine(const QString& savedName);
+
 // The line that says a converted file seems damaged on disk.
 QString damageWarningLine(const QString& jdxPath, const JcampDamage& damage);
 
@@ -55,7 +58,8 @@ struct ConversionHooks {
 // Runs the ten steps. A step whose JCAMP-DX file is missing (under any letter case) is skipped; the
 // text file is written to an existing file of another letter case rather than beside it. A failed
 // step shows its three lines, and a fourth with the reason when the text file could not be written;
-// a step whose file seems damaged shows the warning line.
+// when it is the spectrum saved last and its old text file is there to be loaded, one more says
+// that the values shown are the old ones. A step whose file seems damaged shows the warning line.
 void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hooks);
 
 // The conversion AsciiExport runs, with ";" between the columns, for a text file of data/, which

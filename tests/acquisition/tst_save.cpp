@@ -287,6 +287,38 @@ class TestSave : public QObject
                  qPrintable(consoleText(*window).right(300)));
     }
 
+    // A save whose text file cannot be written leaves the old text file on show under the new
+    // spectrum's name: the console says so after the conversion's failure.
+    void oldValuesOnShowAreSaidToBeOld()
+    {
+        SmallDisk disk("data", "1m");
+        if (!disk.valid())
+            QSKIP("a real full disk needs root, to mount a small tmpfs as data/");
+        writeTextFile("data/20.JDX", demoJcamp("old 20 %", 100));
+        makeWindow();
+        const QByteArray oldText = textFile("data/20.TXT");
+        QVERIFY(oldText.size() > 16 * 1024);
+        seam(*window).receptionBuffer() = received("new 20 %", 900);
+        // Room for the new spectrum, not for its text file as well.
+        disk.fill();
+        QFile filler("data/.filler");
+        QVERIFY(filler.resize(filler.size() - savedFile("new 20 %", 900).size() - 8 * 1024));
+        answerNextQuestion(Answer::Accept);
+        save("20.JDX");
+        QCOMPARE(textFile("data/20.JDX"), savedFile("new 20 %", 900));
+        QCOMPARE(textFile("data/20.TXT"), oldText);
+        const QString console = consoleText(*window);
+        const QString saved = QString::fromUtf8("\nDonnees sauvegardees\n");
+        const QString failed = QString::fromUtf8(
+            "\nErreur enregistrement de 20.TXT\nMerci de refaire l enregistrement du spectre sur "
+            "l'ordinateur\nimpossible d'écrire data/20.TXT : disque plein\n"
+            "Les valeurs affichées pour 20.JDX sont celles de l'ancien spectre\n");
+        QVERIFY2(console.contains(saved + failed), qPrintable(console.right(600)));
+        // What is on show is indeed the old spectrum.
+        const QStandardItemModel* model = seam(*window).valueModel();
+        QCOMPARE(model->data(model->index(7, catalogueEntry(Ref20).column)).toDouble(), demoOrdinate(100, 7));
+    }
+
     // The question depends on the text file only: a lone .JDX is replaced without asking, and
     // kept all the same.
     void jdxWithoutTextFileReplaced()

@@ -150,6 +150,51 @@ class BatchConversionTest : public QObject
         QCOMPARE(r.redLines, lines);
     }
 
+    // A failed conversion of the spectrum just saved leaves its old text file to the load: the
+    // console says that the values shown under its name are the old spectrum's.
+    void failedConversionOfTheSavedSpectrum_data()
+    {
+        QTest::addColumn<QString>("lastSaved");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("oldTextFile"); // none when empty
+        QTest::addColumn<QString>("staleLine");
+        const QString stale =
+            QString::fromUtf8("Les valeurs affichées pour %1 sont celles de l'ancien spectre");
+        QTest::newRow("saved, old text file") << "A.JDX"
+                                              << "A.JDX"
+                                              << "data/A.TXT" << stale.arg("A.JDX");
+        QTest::newRow("unknown saved, old text file") << "INCONNU.JDX"
+                                                      << "inconnu.JDX"
+                                                      << "data/INCONNU.TXT" << stale.arg("INCONNU.JDX");
+        QTest::newRow("saved, no text file") << "A.JDX"
+                                             << "A.JDX" << QString() << QString();
+        QTest::newRow("another one saved") << "B.JDX"
+                                           << "A.JDX"
+                                           << "data/A.TXT" << QString();
+        QTest::newRow("start-up") << QString() << "A.JDX"
+                                  << "data/A.TXT" << QString();
+    }
+    void failedConversionOfTheSavedSpectrum()
+    {
+        QFETCH(QString, lastSaved);
+        QFETCH(QString, failing);
+        QFETCH(QString, oldTextFile);
+        QFETCH(QString, staleLine);
+        writeAllJcamp();
+        if (!oldTextFile.isEmpty())
+            writeTextFile(oldTextFile, "4400;0.75\n");
+        Recorder r;
+        r.failing = failing;
+        r.failStatus = 3;
+        r.failReason = QString::fromUtf8("disque plein");
+        runBatchConversion(lastSaved, r.hooks());
+        // The failure's four lines, then the one about the values shown.
+        QCOMPARE(r.redLines.size(), staleLine.isEmpty() ? 4 : 5);
+        QVERIFY(r.redLines[1].startsWith(QStringLiteral("Erreur enregistrement de ")));
+        if (!staleLine.isEmpty())
+            QCOMPARE(r.redLines.last(), staleLine);
+    }
+
     // A file damaged on disk is converted as the reader decodes it, and the console says it seems
     // damaged and must be recorded again. The data lines of validJcamp are lines 15 and 16.
     void damagedFileIsConvertedWithAWarning_data()
