@@ -33,8 +33,11 @@ void VelMont::on_pushButton_3_clicked()
     if (ui.comboBox->currentIndex() <= 0)
         return;
     const QString name = ui.comboBox->currentText();
-    if (receptionBuffer.isEmpty())
+    if (receptionBuffer.isEmpty()) {
+        appendRed(QString());
+        appendRed(QString::fromUtf8(NothingReceivedMessage));
         return;
+    }
     const QByteArray content = spectrumFileContent(receptionBuffer);
 
     // A cut, garbled or altered transmission is never filed: shifted or padded with zeros it would

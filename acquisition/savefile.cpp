@@ -19,6 +19,8 @@ const char* const NotJcampReceptionMessage =
     "Échec de l'enregistrement : le texte reçu n'est pas un spectre JCAMP-DX";
 const char* const RetransmitMessage =
     "Relancez la transmission : appuyez sur Démarrage, puis envoyez le spectre depuis le spectromètre";
+const char* const NothingReceivedMessage =
+    "Rien à enregistrer : aucun spectre n'a été reçu depuis le dernier Démarrage";
 
 namespace
 {

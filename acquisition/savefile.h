@@ -15,6 +15,7 @@ extern const char* const SavedMessage;
 extern const char* const IncompleteReceptionMessage;
 extern const char* const NotJcampReceptionMessage;
 extern const char* const RetransmitMessage;
+extern const char* const NothingReceivedMessage;
 
 // The converted text file of a combo item: "data/" followed by the name, with every "JDX"
 // (letter case included) replaced by "TXT"; "10.JDX" gives "data/10.TXT".

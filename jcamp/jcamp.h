@@ -48,6 +48,11 @@ class JcampLines
     void normalise();
 
     std::size_t count() const { return spans.size(); }
+    // Whether the file was empty.
+    bool empty() const { return buffer.empty(); }
+    // Whether its lines end with a carriage return alone: it has carriage returns but not one line
+    // feed, so that it reads as one line.
+    bool carriageReturnLineEnds() const { return carriageReturnsOnly; }
     // Line i, or an empty text beyond the last line.
     std::string_view text(std::size_t i) const
     {
@@ -63,6 +68,7 @@ class JcampLines
     void split();
     std::string buffer;
     std::vector<Span> spans;
+    bool carriageReturnsOnly = false;
 };
 
 // One labelled data record: its lines run from firstLine for lineCount lines (at least 1). The
@@ -236,6 +242,23 @@ struct JcampDamage {
 // or "contrôle de la ligne 13 en échec" (empty for none).
 std::string damageText(const JcampDamage& damage);
 
+// Why a conversion failed, beyond its status, for the programs to say.
+enum class JcampProblem {
+    None,
+    CannotRead,             // status 2
+    Empty,                  // status 4: an empty file
+    CarriageReturnLineEnds, // status 4: lines ended by a carriage return alone
+    NoTitle,                // status 4: the first line is no title record
+    NoDataBlock,            // status 4: no block of a known data type
+    TooManyPoints,          // status 1: a block's NPOINTS beyond JcampMaxPoints
+    TooManyValues,          // status 1: more values in all than JcampMaxValues
+    NoMemory,               // status 1: an allocation failed
+};
+
+// The problem in French, as the programs write it after the file's name: "le fichier est vide",
+// "le spectre a plus de 16777216 points, la limite du lecteur"... (empty for None).
+std::string problemText(JcampProblem problem);
+
 // One conversion: the stages run in order, each only after the one before succeeded.
 class JcampFile
 {
@@ -247,6 +270,8 @@ class JcampFile
     std::vector<JcampRecord> records;
     std::vector<JcampBlock> blocks;
     std::vector<JcampHeader> headers;
+    // Why the last stage that failed did, once decode() or decodeText() has returned.
+    JcampProblem problem = JcampProblem::None;
 
     // Reads and normalises the file; JCAMP_NOT_JCAMP unless its first line begins with "##TITLE=".
     [[nodiscard]] JcampStatus load(const std::string& path);
@@ -282,6 +307,7 @@ class JcampFile
     void discardFrom(Stage stage);
     JcampStatus finishLoad();
     JcampStatus buildAfterLoad();
+    JcampStatus noteProblem(JcampStatus st);
     bool headersRead = false;
 };
 
@@ -289,6 +315,7 @@ class JcampFile
 struct JcampConversionDetails {
     std::vector<JcampYCheck> yChecks;
     JcampDamage damage;
+    JcampProblem problem = JcampProblem::None;                 // why the JCAMP-DX file could not be converted
     platform::Failure outputFailure = platform::Failure::None; // why the text file was not written
 };
 

@@ -169,17 +169,25 @@ class TestSave : public QObject
         work.reset();
     }
 
+    // With the prompt item chosen the button does nothing; with nothing received since the start
+    // button it says so. Neither asks, writes or changes the name saved last.
     void nothingToSave_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("buffer");
-        QTest::newRow("prompt item") << QString::fromUtf8("Choix du fichier à sauvegarder") << "##TITLE=x\n";
-        QTest::newRow("empty buffer") << "10.JDX" << QString();
+        QTest::addColumn<QString>("said");
+        QTest::newRow("prompt item") << QString::fromUtf8("Choix du fichier à sauvegarder") << "##TITLE=x\n"
+                                     << QString();
+        QTest::newRow("empty buffer")
+            << "10.JDX" << QString()
+            << QString::fromUtf8(
+                   "\nRien à enregistrer : aucun spectre n'a été reçu depuis le dernier Démarrage\n");
     }
     void nothingToSave()
     {
         QFETCH(QString, item);
         QFETCH(QString, buffer);
+        QFETCH(QString, said);
         writeTextFile("data/10.TXT", "4400;1\n"); // would ask the question if it got that far
         makeWindow();
         seam(*window).receptionBuffer() = buffer;
@@ -188,7 +196,9 @@ class TestSave : public QObject
         answerNextQuestion(Answer::Accept);
         save(item);
         QVERIFY(!seen.asked);
-        QCOMPARE(consoleText(*window), console);
+        QCOMPARE(consoleText(*window), console + said);
+        if (!said.isEmpty())
+            QVERIFY(endsWithRedLine(said.trimmed()));
         QCOMPARE(seam(*window).lastSavedName(), lastSaved);
         QCOMPARE(QDir("data").entryList(QDir::Files).contains("10.JDX"), false);
     }

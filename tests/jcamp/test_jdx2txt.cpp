@@ -162,6 +162,12 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
 {
     ScratchDir dir;
     writeFile(dir.file("old.txt"), "old\n");
+    writeFile(dir.file("empty.jdx"), "");
+    std::string cr = spectrum("4000 1 2 3 4 5\n");
+    for (char& c : cr)
+        c = c == '\n' ? '\r' : c;
+    writeFile(dir.file("cr.jdx"), cr);
+    writeFile(dir.file("huge.jdx"), spectrum("4000 1 2 3 4 5\n", std::to_string(JcampMaxPoints + 1ull)));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -172,6 +178,14 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
         {{dir.file("absent.jdx"), dir.file("old.txt")}, 2, "absent.jdx", "impossible d'ouvrir"},
         {{fixture("not_jcamp.jdx"), dir.file("old.txt")}, 4, "not_jcamp.jdx", "pas un fichier JCAMP-DX"},
         {{fixture("link_only.jdx"), dir.file("old.txt")}, 4, "link_only.jdx", "aucun bloc de données"},
+        {{dir.file("empty.jdx"), dir.file("old.txt")}, 4, "empty.jdx", "spectre : le fichier est vide"},
+        {{dir.file("cr.jdx"), dir.file("old.txt")}, 4, "cr.jdx", "retour chariot seul (CR)"},
+        // A bound of the reader is said as such, not as a lack of memory.
+        {{dir.file("huge.jdx"), dir.file("old.txt")},
+         1,
+         "huge.jdx",
+         "huge.jdx : le spectre a plus de " + std::to_string(JcampMaxPoints) +
+             " points, la limite du lecteur\n"},
         {{fixture("commas.jdx"), dir.file("none/out.txt")},
          3,
          "none/out.txt",

@@ -150,6 +150,39 @@ class BatchConversionTest : public QObject
         QCOMPARE(r.redLines, lines);
     }
 
+    // A file the reader cannot convert gets its reason after the usual lines.
+    void unreadableFileGivesItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("jdx");
+        QTest::addColumn<QString>("reason");
+        const QByteArray whole = validJcamp("10 %");
+        QByteArray crOnly = whole;
+        crOnly.replace('\n', '\r');
+        QByteArray tooLong = whole;
+        tooLong.replace("##NPOINTS=5", "##NPOINTS=" + QByteArray::number(JcampMaxPoints + 1));
+        QTest::newRow("empty") << QByteArray() << "le fichier est vide";
+        QTest::newRow("CR-only line ends")
+            << crOnly << "ses lignes finissent par un retour chariot seul (CR), sans saut de ligne (LF)";
+        QTest::newRow("beyond the point limit")
+            << tooLong << QString("le spectre a plus de %1 points, la limite du lecteur").arg(JcampMaxPoints);
+        QTest::newRow("no title first") << "\n" + whole << "le fichier ne commence pas par ##TITLE=";
+        QTest::newRow("no data block") << QByteArray("##TITLE=x\n##END=\n")
+                                       << QString::fromUtf8("le fichier ne contient aucun bloc de données");
+    }
+    void unreadableFileGivesItsReason()
+    {
+        QFETCH(QByteArray, jdx);
+        QFETCH(QString, reason);
+        writeTextFile("data/0.JDX", jdx);
+        Recorder r;
+        ConversionHooks hooks = r.hooks();
+        hooks.convert = convertDataFile;
+        runBatchConversion(QString(), hooks);
+        QCOMPARE(r.redLines, (QStringList{QString(), QStringLiteral("Erreur enregistrement de 0.TXT"),
+                                          retryLine, QStringLiteral("data/0.JDX : ") + reason}));
+        QVERIFY(!QFileInfo::exists("data/0.TXT"));
+    }
+
     // A failed conversion of the spectrum just saved leaves its old text file to the load: the
     // console says that the values shown under its name are the old spectrum's.
     void failedConversionOfTheSavedSpectrum_data()

@@ -67,7 +67,8 @@ class ConversionTest : public QObject
         writeTextFile("data/0.JDX", "Spectre sans titre\n##END=\n");
         writeTextFile("data/0.TXT", "4400;0.75\n");
         VelMont window;
-        const QString failure = "\nErreur enregistrement de 0.TXT\n" + retryLine + "\n";
+        const QString failure = "\nErreur enregistrement de 0.TXT\n" + retryLine +
+                                "\ndata/0.JDX : le fichier ne commence pas par ##TITLE=\n";
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
         QVERIFY2(console.contains(failure), qPrintable(console));
         // The rest is the load's: it says that the five-point files are off the grid, nothing else.

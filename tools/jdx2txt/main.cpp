@@ -26,8 +26,7 @@ const char* cause(JcampStatus st)
     case JCAMP_CANNOT_OPEN_OUTPUT:
         return "impossible d'écrire le fichier texte";
     case JCAMP_NOT_JCAMP:
-        return "ce n'est pas un fichier JCAMP-DX contenant un spectre (pas de ##TITLE= en tête ou aucun "
-               "bloc de données)";
+        return "ce n'est pas un fichier JCAMP-DX contenant un spectre";
     case JCAMP_NOT_READY:
         return "erreur interne : étapes de conversion dans le désordre";
     default:
@@ -86,6 +85,11 @@ int run(std::vector<std::string> args)
         std::string why = cause(st);
         if (outputFailure != platform::Failure::None)
             why = why + " : " + platform::failureText(outputFailure);
+        // A bound of the reader is a limit, not a lack of memory; a file that is no spectrum says why.
+        if (file.problem == JcampProblem::TooManyPoints || file.problem == JcampProblem::TooManyValues)
+            why = problemText(file.problem);
+        else if (st == JCAMP_NOT_JCAMP)
+            why = why + " : " + problemText(file.problem);
         std::fprintf(stderr, "jdx2txt : %s : %s\n", named == "-" ? "sortie standard" : named.c_str(),
                      why.c_str());
     }
