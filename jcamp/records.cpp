@@ -338,10 +338,11 @@ JcampDamage JcampFile::damage() const
 {
     JcampDamage found;
     for (const JcampHeader& h : headers) {
-        if (h.hasXyData && h.decodedPoints != h.nPoints) {
+        // An NPOINTS record after the data may also ask for more points than were kept.
+        if (h.hasXyData && (h.decodedPoints != h.nPoints || h.ordinates.size() != h.nPoints)) {
             found.kind = JcampDamage::Kind::PointCount;
             found.expected = h.nPoints;
-            found.points = h.decodedPoints;
+            found.points = h.decodedPoints != h.nPoints ? h.decodedPoints : h.ordinates.size();
             return found;
         }
     }

@@ -332,9 +332,13 @@ TEST_CASE(alteredDataLinesAreFound)
         {spectrum("4000AJJ\n3996CJJ\n3992EJ\n3990F\n", "3"), "points 6 of 3"},
         // No NPOINTS, or NPOINTS after the data: compared all the same.
         {spectrum("4000 1 2\n", ""), "points 2 of 0"},
-        {"##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n10 1 2 3\n7 "
-         "4\n##NPOINTS=3\n##END=\n",
+        {"##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n10 1 2 3\n7 4\n"
+         "##NPOINTS=3\n##END=\n",
          "points 4 of 3"},
+        // An NPOINTS record after the data that asks for more points than the one before kept.
+        {"##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=2\n##XYDATA=(X++(Y..Y))\n10 1 2 3 4\n"
+         "##NPOINTS=4\n##END=\n",
+         "points 2 of 4"},
         // As many points, but a line that does not start at its point: one lost, another doubled.
         {spectrum("4000 1 2\n4000 1 2\n3992 5\n"), "line 13"},
         {spectrum("4000 1 2\n3996 3 4\n3996 3\n"), "line 14"},
