@@ -6,6 +6,8 @@
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -121,7 +123,7 @@ TEST_CASE(damagedFilesAreSaidSoAndFailWithStrict)
     const std::string nul = spectrum(std::string("4000 1 2\n3996 3") + '\0' + " 4\n3992 5\n");
     const std::string lost = spectrum("4000 1 2\n3992 5\n");
     writeFile(dir.file("whole.jdx"), whole);
-    writeFile(dir.file("nul.jdx"), nul);
+    writeFile(dir.file("nulbyte.jdx"), nul); // "nul.jdx" would be Windows' null device
     writeFile(dir.file("lost.jdx"), lost);
     struct Case {
         std::string file;
@@ -130,7 +132,7 @@ TEST_CASE(damagedFilesAreSaidSoAndFailWithStrict)
     };
     const std::vector<Case> cases = {
         {"whole.jdx", "", "4000;1\n3998;2\n3996;3\n3994;4\n3992;5\n"},
-        {"nul.jdx", "(NPOINTS = 5, 4 points lus)", "4000;1\n3998;2\n3996;3\n3994;5\n3992;0\n"},
+        {"nulbyte.jdx", "(NPOINTS = 5, 4 points lus)", "4000;1\n3998;2\n3996;3\n3994;5\n3992;0\n"},
         {"lost.jdx", "(NPOINTS = 5, 3 points lus)", "4000;1\n3998;2\n3996;5\n3994;0\n3992;0\n"},
     };
     for (const Case& c : cases) {
@@ -147,8 +149,10 @@ TEST_CASE(damagedFilesAreSaidSoAndFailWithStrict)
                 continue;
             }
             CHECK_EQ(r.status, strict ? 65 : 0);
-            CHECK_EQ(r.err, "jdx2txt : " + dir.file(c.file) + " : attention : le fichier semble endommagé " +
-                                c.found + " : refaites l'enregistrement de ce spectre\n");
+            std::string err = r.err; // standard error is text: "\r\n" on Windows
+            err.erase(std::remove(err.begin(), err.end(), '\r'), err.end());
+            CHECK_EQ(err, "jdx2txt : " + dir.file(c.file) + " : attention : le fichier semble endommagé " +
+                              c.found + " : refaites l'enregistrement de ce spectre\n");
         }
     }
     // A failure keeps the reader's status, --strict or not.
@@ -185,7 +189,7 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
          1,
          "huge.jdx",
          "huge.jdx : le spectre a plus de " + std::to_string(JcampMaxPoints) +
-             " points, la limite du lecteur\n"},
+             " points, la limite du lecteur"},
         {{fixture("commas.jdx"), dir.file("none/out.txt")},
          3,
          "none/out.txt",
