@@ -87,19 +87,19 @@ JcampStatus JcampFile::text(const std::string& separator, std::string& out) cons
 }
 
 JcampStatus JcampFile::writeText(const std::string& path, const std::string& separator,
-                                 platform::Failure* why, platform::FileWriter::Devices devices) const
+                                 platform::Failure* why) const
 {
     return guarded([&] {
         std::string content;
         JcampStatus st = text(separator, content);
-        if (st == JCAMP_OK && !platform::replaceFileIfChanged(path, content.data(), content.size(), why, devices))
+        if (st == JCAMP_OK && !platform::replaceFileIfChanged(path, content.data(), content.size(), why))
             st = JCAMP_CANNOT_OPEN_OUTPUT;
         return st;
     });
 }
 
 JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath, const std::string& separator,
-                         JcampConversionDetails* details, platform::FileWriter::Devices devices)
+                         JcampConversionDetails* details)
 {
     return guarded([&] {
         JcampFile file;
@@ -112,7 +112,7 @@ JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath,
             }
         }
         if (st == JCAMP_OK)
-            st = file.writeText(txtPath, separator, details ? &details->outputFailure : nullptr, devices);
+            st = file.writeText(txtPath, separator, details ? &details->outputFailure : nullptr);
         return st;
     });
 }
@@ -124,8 +124,22 @@ extern "C" int AsciiExport(const char* jdxPath, const char* txtPath, const char*
     if (!txtPath)
         return JCAMP_CANNOT_OPEN_OUTPUT;
     try {
-        return convertJcamp(jdxPath, txtPath, separator ? separator : ";", nullptr,
-                            platform::FileWriter::Devices::WriteInPlace);
+        const std::string output = txtPath;
+        const std::string columns = separator ? separator : ";";
+        // The programs' text files are real files. A caller that names a device or a pipe instead
+        // (/dev/null) gets the text there, as a file opened for writing would take it.
+        if (!platform::isSpecialFile(output))
+            return convertJcamp(jdxPath, output, columns);
+        return guarded([&] {
+            JcampFile file;
+            std::string text;
+            JcampStatus st = file.decode(jdxPath);
+            if (st == JCAMP_OK)
+                st = file.text(columns, text);
+            if (st == JCAMP_OK && !platform::writeInPlace(output, text.data(), text.size()))
+                st = JCAMP_CANNOT_OPEN_OUTPUT;
+            return st;
+        });
     } catch (...) {
         return JCAMP_NO_MEMORY; // only the strings above can still fail to allocate
     }

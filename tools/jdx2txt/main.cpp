@@ -41,6 +41,23 @@ std::string shortest(double v)
     return buf;
 }
 
+// A name of the standard output (/dev/stdout, a link to the file it goes to) is written there;
+// /dev/null, a terminal or a pipe as OUTPUT are written to, never replaced; any other OUTPUT is
+// replaced as the programs' text files are.
+JcampStatus writeOutput(const JcampFile& file, const std::string& output, const std::string& separator,
+                        platform::Failure& why)
+{
+    if (output == "-" || platform::leadsToStandardOutput(output))
+        return file.writeTextToStandardOutput(separator);
+    if (!platform::isSpecialFile(output))
+        return file.writeText(output, separator, &why);
+    std::string text;
+    JcampStatus st = file.text(separator, text);
+    if (st == JCAMP_OK && !platform::writeInPlace(output, text.data(), text.size(), &why))
+        st = JCAMP_CANNOT_OPEN_OUTPUT;
+    return st;
+}
+
 int run(std::vector<std::string> args)
 {
     const bool strict = args.size() > 1 && args[1] == "--strict";
@@ -75,11 +92,7 @@ int run(std::vector<std::string> args)
                          "jdx2txt : %s : attention : le fichier semble endommagé (%s) : refaites "
                          "l'enregistrement de ce spectre\n",
                          input.c_str(), damageText(damage).c_str());
-        // A name of the standard output (/dev/stdout, a link to the file it goes to) is written
-        // there; /dev/null or a pipe as OUTPUT are written to, never replaced.
-        st = output == "-" || platform::leadsToStandardOutput(output)
-                 ? file.writeTextToStandardOutput(separator)
-                 : file.writeText(output, separator, &outputFailure, platform::FileWriter::Devices::WriteInPlace);
+        st = writeOutput(file, output, separator, outputFailure);
     }
     if (st != JCAMP_OK) {
         const std::string& named = st == JCAMP_CANNOT_OPEN_OUTPUT ? output : input;
