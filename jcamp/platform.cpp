@@ -183,20 +183,21 @@ bool readFile(const std::string& path, bool regularOnly, std::string& out, Failu
 // looked at first; its content is then read a piece at a time, up to the first difference.
 bool holdsExactly(const std::string& path, const char* data, std::size_t size)
 {
-    if (!sys::isPlainRegularFile(path))
+    std::uint64_t held = 0;
+    if (!isPlainRegularFile(path, &held) || held != size)
         return false;
     Failure failure = Failure::None;
     const FileHandle handle = sys::openForReading(path, true, failure);
     if (handle == NoFileHandle)
         return false;
-    bool same = sys::sizeOf(handle) == size;
-    std::vector<char> piece(same && size > 0 ? Piece : 0);
+    std::vector<char> piece(Piece);
     std::size_t compared = 0;
-    while (same) {
+    bool same = true;
+    for (;;) {
         std::size_t got = 0;
         same = sys::readSome(handle, piece.data(), piece.size(), got) == Failure::None &&
                got <= size - compared && std::memcmp(piece.data(), data + compared, got) == 0;
-        if (got == 0)
+        if (!same || got == 0)
             break;
         compared += got;
     }

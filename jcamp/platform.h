@@ -51,6 +51,9 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why = nul
 // file swapped for one after it was looked up does not hang the caller. why is NotAFile then.
 bool readRegularFile(const std::string& path, std::string& out, Failure* why = nullptr);
 
+// Whether path names a regular file itself, not through a link; size (when given) gets its size.
+bool isPlainRegularFile(const std::string& path, std::uint64_t* size = nullptr);
+
 // Writes a file so that it ends up holding either the whole new content or, after any failure
 // (a full disk, a crash, a kill), exactly what it held before. The content goes to a temporary
 // file in the same folder, which is flushed to disk and then renamed over the old file; a link at

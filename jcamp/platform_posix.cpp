@@ -151,12 +151,6 @@ bool processRuns(std::uint64_t id)
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-bool isPlainRegularFile(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 FileHandle openForReading(const std::string& path, bool regularOnly, Failure& why)
 {
     if (regularOnly)
@@ -380,6 +374,16 @@ void removeIfAbandoned(const std::string& path)
 }
 
 } // namespace sys
+
+bool isPlainRegularFile(const std::string& path, std::uint64_t* size)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (size)
+        *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
 
 bool isSpecialFile(const std::string& path)
 {

@@ -27,9 +27,6 @@ std::uint64_t processId();
 // Whether a process of that id runs (as any user): the temporary files it names may be in use.
 bool processRuns(std::uint64_t id);
 
-// Whether path names a regular file itself, not through a link.
-bool isPlainRegularFile(const std::string& path);
-
 // Opens a file to read; NoFileHandle (and why) when it cannot be. With regularOnly, anything else
 // than a regular file is refused (NotAFile) once open, without waiting on a pipe.
 FileHandle openForReading(const std::string& path, bool regularOnly, Failure& why);

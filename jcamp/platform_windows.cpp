@@ -184,13 +184,6 @@ bool processRuns(std::uint64_t id)
     return running;
 }
 
-bool isPlainRegularFile(const std::string& path)
-{
-    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
-}
-
 FileHandle openForReading(const std::string& path, bool regularOnly, Failure& why)
 {
     HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
@@ -380,6 +373,18 @@ void removeIfAbandoned(const std::string& path)
 }
 
 } // namespace sys
+
+bool isPlainRegularFile(const std::string& path, std::uint64_t* size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+        return false;
+    if (size)
+        *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
 
 bool isSpecialFile(const std::string& path)
 {

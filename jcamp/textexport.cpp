@@ -5,6 +5,7 @@
 #include "jcamp/platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -89,12 +90,32 @@ JcampStatus JcampFile::text(const std::string& separator, std::string& out) cons
 JcampStatus JcampFile::writeText(const std::string& path, const std::string& separator,
                                  platform::Failure* why) const
 {
+    if (!headersRead || headers.empty())
+        return JCAMP_NOT_READY;
     return guarded([&] {
-        std::string content;
-        JcampStatus st = text(separator, content);
-        if (st == JCAMP_OK && !platform::replaceFileIfChanged(path, content.data(), content.size(), why))
-            st = JCAMP_CANNOT_OPEN_OUTPUT;
-        return st;
+        // A file that may hold the text already is compared with it, the text formatted into memory.
+        // Any other (none, a link, a file of a size no such text has) is replaced with the text as
+        // it is formatted, in pieces.
+        const std::uint64_t lines = headers[0].nPoints;
+        const std::uint64_t shortestLine = 2 + headers.size() * (separator.size() + 1);
+        std::uint64_t held = 0;
+        if (platform::isPlainRegularFile(path, &held) && held >= lines * shortestLine &&
+            held <= lines * lineMax(headers.size(), separator)) {
+            std::string content;
+            const JcampStatus st = text(separator, content);
+            if (st == JCAMP_OK && !platform::replaceFileIfChanged(path, content.data(), content.size(), why))
+                return JCAMP_CANNOT_OPEN_OUTPUT;
+            return st;
+        }
+        platform::FileWriter writer;
+        if (writer.open(path) &&
+            formatText(headers, separator,
+                       [&writer](const char* data, std::size_t size) { return writer.write(data, size); }) &&
+            writer.commit())
+            return JCAMP_OK;
+        if (why)
+            *why = writer.failure();
+        return JCAMP_CANNOT_OPEN_OUTPUT;
     });
 }
 
