@@ -28,18 +28,3 @@ ReceptionStep appendChunkWithinCapacity(QString& buffer, const QString& chunk, i
         return ReceptionStep::EndFound;
     return buffer.contains(QLatin1String(EndLabel)) ? ReceptionStep::Continue : ReceptionStep::Overflow;
 }
-
-bool isLinkLostError(QSerialPort::SerialPortError error)
-{
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::PermissionError:
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-    case QSerialPort::ResourceError:
-    case QSerialPort::UnknownError:
-        return true;
-    default:
-        return false;
-    }
-}

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QEvent>
-#include <QSerialPort>
 #include <QString>
 
 // Pure pieces of the serial reception, kept apart from the window so that tests can call them.
@@ -53,7 +52,3 @@ enum class ReceptionStep {
 // dropped (Continue).
 ReceptionStep appendChunkWithinCapacity(QString& buffer, const QString& chunk,
                                         int capacity = ReceptionCapacity);
-
-// Whether the port's error means the link is gone (cable pulled, adapter removed, device
-// unreadable), as opposed to a refused setting or a harmless condition.
-bool isLinkLostError(QSerialPort::SerialPortError error);

@@ -2,8 +2,6 @@
 
 #include "jcamp/jcamp.h"
 
-#include <QStatusBar>
-
 std::optional<std::uint32_t> receivedPointCount(const QString& received)
 {
     JcampFile file;

@@ -129,3 +129,18 @@ bool lacksDeviceRights(const QString& device)
     return info.exists() && !(info.isReadable() && info.isWritable());
 #endif
 }
+
+bool isLinkLostError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::UnknownError:
+        return true;
+    default:
+        return false;
+    }
+}

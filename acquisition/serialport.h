@@ -44,3 +44,7 @@ extern const char* const DialoutMessage;
 
 // Whether the current user lacks read or write rights on an existing device.
 bool lacksDeviceRights(const QString& device);
+
+// Whether the port's error means the link is gone (cable pulled, adapter removed, device
+// unreadable), as opposed to a refused setting or a harmless condition.
+bool isLinkLostError(QSerialPort::SerialPortError error);

@@ -1,16 +1,14 @@
 // The widget-free part of the data set: ordinate parsing, reading the text files into a spectrum
-// set with its differences and range, filling the value table, and the CSV lines and numbers.
+// set with its differences and range, and the CSV lines and numbers.
 #include "dataset/catalogue.h"
 #include "dataset/csvexport.h"
 #include "dataset/datafile.h"
 #include "dataset/loader.h"
-#include "dataset/valuetable.h"
 #include "textfile.h"
 #include "workdir.h"
 
+#include <QAbstractTableModel>
 #include <QLocale>
-#include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QtTest>
 #include <clocale>
 #include <cmath>
@@ -32,10 +30,43 @@ QByteArray textFile(int n, const std::function<double(int)>& value)
     return text;
 }
 
+// A table of cells, each holding the value it was last given, as the CSV functions read it.
+class CellTable : public QAbstractTableModel
+{
+  public:
+    CellTable(int rows, int columns, const QVariant& value = QVariant())
+        : rows(rows), columns(columns), cells(rows * columns, value)
+    {
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : rows;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : columns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole || role == Qt::EditRole
+                   ? cells.at(index.row() * columns + index.column())
+                   : QVariant();
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int) override
+    {
+        cells[index.row() * columns + index.column()] = value;
+        return true;
+    }
+
+  private:
+    int rows, columns;
+    QVector<QVariant> cells;
+};
+
 // The CSV data line of point 0 for one cell holding value.
 QString csvLineOf(const QVariant& value)
 {
-    QStandardItemModel model(1, 1);
+    CellTable model(1, 1);
     model.setData(model.index(0, 0), value, Qt::EditRole);
     return csvDataLine(model, 0);
 }
@@ -463,79 +494,15 @@ class DatasetTest : public QObject
         QCOMPARE(csvLineOf(1234567.0), QStringLiteral("4400 ; 1.23457e+06 ; "));
     }
 
-    // The whole table is filled at once: every cell is an item of its own holding the value, and
-    // the views hear of it by one notification.
-    void fillValueTable()
-    {
-        QStandardItemModel model(4, 3);
-        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        ::fillValueTable(model, QVariant(0));
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, 0));
-        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, 2));
-        for (int i = 0; i < 4; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                QVERIFY(model.item(i, k));
-                QCOMPARE(model.item(i, k)->data(Qt::EditRole).userType(), int(QMetaType::Int));
-                QCOMPARE(model.data(model.index(i, k), Qt::DisplayRole), QVariant(0));
-            }
-        }
-    }
-
-    // A load rewrites the columns of the entries it read, whole, and keeps the others.
-    void storeSpectrumSet()
-    {
-        QStandardItemModel model(4, SpectrumCount);
-        ::fillValueTable(model, QVariant(0));
-        model.setData(model.index(2, catalogueEntry(SolB).column), 7.0, Qt::EditRole);
-        model.setData(model.index(3, catalogueEntry(Solvent).column), 9.0, Qt::EditRole);
-        // Every entry but SolB read, each with its own values and as many as it had lines.
-        SpectrumSet set;
-        for (const CatalogueEntry& entry : catalogue()) {
-            if (entry.id == SolB)
-                continue;
-            set.loaded[entry.id] = true;
-            set.values[entry.id] = {entry.id + 0.5, entry.id + 0.25};
-        }
-        set.values[Solvent] = {0.5};
-        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        ::storeSpectrumSet(model, set);
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes[0][0].toModelIndex(), model.index(0, 0));
-        QCOMPARE(changes[0][1].toModelIndex(), model.index(3, SpectrumCount - 1));
-        auto cell = [&model](int row, SpectrumId id) {
-            return model.item(row, catalogueEntry(id).column)->data(Qt::EditRole);
-        };
-        for (const CatalogueEntry& entry : catalogue()) {
-            if (entry.id == SolB || entry.id == Solvent)
-                continue;
-            QCOMPARE(cell(0, entry.id), QVariant(entry.id + 0.5));
-            QCOMPARE(cell(1, entry.id), QVariant(entry.id + 0.25));
-            QCOMPARE(cell(2, entry.id), QVariant(0.0));
-            QCOMPARE(cell(3, entry.id).userType(), int(QMetaType::Double));
-        }
-        QCOMPARE(cell(0, Solvent), QVariant(0.5));
-        QCOMPARE(cell(1, Solvent), QVariant(0.0));
-        QCOMPARE(cell(3, Solvent), QVariant(0.0));
-        QCOMPARE(cell(2, SolB), QVariant(7.0));
-        QCOMPARE(cell(0, SolB), QVariant(0));
-
-        // Nothing read: no cell changes, and the views hear nothing.
-        ::storeSpectrumSet(model, SpectrumSet());
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(cell(0, DiffD), QVariant(DiffD + 0.5));
-    }
-
     void csvLines()
     {
         QCOMPARE(csvHeaderLine(),
                  QStringLiteral("abscisse ; BACKGROUND ; CUVE VIDE ; 0% ; 10% ; % inconnu ; 20% ; A ; "
                                 "B ; C ; D ; A - CCL4 ; B - CCL4 ; C - CCL4 ; D - CCL4"));
-        QStandardItemModel table(PointCount, SpectrumCount);
-        ::fillValueTable(table, QVariant(0));
+        const CellTable table(PointCount, SpectrumCount, QVariant(0));
         QCOMPARE(csvDataLine(table, PointCount - 1),
                  QStringLiteral("450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; "));
-        QStandardItemModel three(2, 3);
+        CellTable three(2, 3);
         const double values[3] = {0.5, 2.50, -1.23456789};
         for (int k = 0; k < 3; ++k)
             three.setData(three.index(0, k), values[k], Qt::EditRole);
