@@ -1,6 +1,7 @@
 #include "shell/velmont.h"
 
 #include "dataset/tablecopyfilter.h"
+#include "dataset/tablegoto.h"
 #include "shell/console.h"
 #include "shell/startuptrace.h"
 
@@ -33,7 +34,9 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     markStartup("table");
     createValueTable();
     // Ctrl+C in the table copies the selection for a spreadsheet; the filter belongs to the view.
+    // Ctrl+G goes to a wavenumber.
     new TableCopyFilter(ui.tableView);
+    addGoToWavenumberShortcut(ui.tableView);
     zoomer = nullptr;
     markStartup("load");
     loadSpectra();
