@@ -31,3 +31,14 @@ QString receptionStatusText(std::int64_t receivedBytes, bool ended, const QStrin
         return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS absent").arg(bytes);
     return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = %2").arg(bytes, QString::number(*points));
 }
+
+QString listeningStatusText(const QString& device)
+{
+    return QString::fromUtf8("En écoute sur le port %1").arg(device);
+}
+
+QString linkLostStatusText(const QString& device, std::int64_t receivedBytes)
+{
+    return QString::fromUtf8("Connexion perdue sur le port %1 : %2 octets reçus")
+        .arg(device, QString::number(receivedBytes));
+}

@@ -16,3 +16,10 @@ std::optional<std::uint32_t> receivedPointCount(const QString& received);
 // "Spectre reçu : N octets, NPOINTS = P", or "Spectre reçu : N octets, NPOINTS absent" when the
 // text gives no point count. N is the number of bytes read from the port since the start button.
 QString receptionStatusText(std::int64_t receivedBytes, bool ended, const QString& received);
+
+// "En écoute sur le port /dev/ttyUSB0": the start button opened the device and awaits a spectrum.
+QString listeningStatusText(const QString& device);
+
+// "Connexion perdue sur le port /dev/ttyUSB0 : N octets reçus": the link went while a spectrum
+// was awaited.
+QString linkLostStatusText(const QString& device, std::int64_t receivedBytes);

@@ -50,7 +50,7 @@ void VelMont::releasePort(bool deferDeletion)
         delete port;
 }
 
-void VelMont::handlePortError(QSerialPort* port, QSerialPort::SerialPortError error)
+void VelMont::handlePortError(QSerialPort* port, QSerialPort::SerialPortError error, const QString& device)
 {
     if (port != serialPort.load() || !isLinkLostError(error))
         return;
@@ -62,8 +62,12 @@ void VelMont::handlePortError(QSerialPort* port, QSerialPort::SerialPortError er
     }
     const bool wasWaiting = waitingForData.load() != 0;
     releasePort(true);
-    if (wasWaiting)
-        appendRed(QString::fromLatin1(ConnectionErrorMessage));
+    if (!wasWaiting)
+        return;
+    appendRed(QString::fromLatin1(ConnectionErrorMessage));
+    appendRed(portUsedLine(device, QString::fromUtf8(LinkLostReason)));
+    // The count of the reception that was under way gives way to what became of it.
+    statusBar()->showMessage(linkLostStatusText(device, receivedByteCount));
 }
 
 int pollSerial(void* data)
@@ -167,18 +171,20 @@ void VelMont::on_pushButton_2_clicked()
 
     if (port->isOpen()) {
         connect(port, &QSerialPort::errorOccurred, this,
-                [this, port](QSerialPort::SerialPortError error) { handlePortError(port, error); });
+                [this, port, device](QSerialPort::SerialPortError error) {
+                    handlePortError(port, error, device);
+                });
         serialPort = port;
         appendGreen(QString::fromLatin1(WaitingMessage));
         waitingForData = 1;
+        statusBar()->showMessage(listeningStatusText(device));
         return;
     }
 
-    // Whatever the device, the line names the port the way the bench's instructions do.
-    const QStringList hints = openFailureHints(device, port->error());
-    appendRed(QString::fromLatin1(ConnectionErrorMessage));
-    for (const QString& hint : hints)
-        appendRed(hint);
+    // Whatever the device, the first line names the port the way the bench's instructions do; the
+    // next one says which device that was and why it did not open.
+    for (const QString& line : openFailureLines(device, port->error(), port->errorString()))
+        appendRed(line);
     port->close();
     delete port;
     serialPort = nullptr;

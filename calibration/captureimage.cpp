@@ -17,6 +17,12 @@ CaptureImage::CaptureImage(QWidget* parent) : QMainWindow(parent)
 
 CaptureImage::~CaptureImage() = default;
 
+void CaptureImage::closeEvent(QCloseEvent* e)
+{
+    plot.close();
+    QMainWindow::closeEvent(e);
+}
+
 void CaptureImage::on_pushButton_clicked()
 {
     printPlotWithDialog(&plot, this);

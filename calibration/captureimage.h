@@ -20,6 +20,10 @@ class CaptureImage : public QMainWindow
     // Intercept then slope of the last complete mol/L calibration, or null before the first one.
     const long double* fitCoefficients() const { return coefficients.get(); }
 
+  protected:
+    // Closing the window ends the program: the plot window closes with it.
+    void closeEvent(QCloseEvent* e) override;
+
   private slots:
     void on_pushButton_clicked();
     void on_pushButton_7_clicked();

@@ -19,7 +19,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         "dans data/ et les affiche.\n"
         "Le port série est, dans cet ordre : celui de --port, celui de la variable "
         "KORVAL_IR_SERIAL_DEVICE, celui gardé d'un lancement précédent avec --port, sinon COM1 "
-        "(/dev/ttyS0 sous Linux). Les messages parlent toujours du port COM1."));
+        "(/dev/ttyS0 sous Linux). Un échec de connexion parle du port COM1, puis nomme le port "
+        "réellement utilisé."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QString::fromUtf8("Affiche cette aide, puis quitte."));
     parser.addOption(help);

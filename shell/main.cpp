@@ -1,9 +1,13 @@
 #include "acquisition/serialport.h"
 #include "shell/commandline.h"
+#include "shell/endrequests.h"
+#include "shell/folderlock.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QSysInfo>
 #include <QTextStream>
 #include <cstdio>
 
@@ -53,6 +57,19 @@ int runOnConsole(int argc, char* argv[])
     }
 }
 
+// Another KORVAL_IR files spectra in this folder: this one says so, on the console it was started
+// from too, and ends without having written anything.
+int refuseSecondProgram(const FolderLock& lock)
+{
+    const QString text = folderInUseText(lock.holderPid());
+    print(text + QStringLiteral("\n"), 1);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("KORVAL IR"), text);
+    if (!lock.holderHost().isEmpty() && lock.holderHost() != QSysInfo::machineHostName())
+        box.setInformativeText(QString::fromUtf8("Ordinateur : %1").arg(lock.holderHost()));
+    box.exec();
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -64,6 +81,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows, true);
     installQtFrenchTranslations(app);
+    // A kill, a logout or Ctrl+C closes the windows and releases the port rather than leaving its
+    // lock behind.
+    EndRequests endRequests;
+    // One program at a time on a working folder, from before its first write to its end.
+    FolderLock folderLock;
+    const FolderLock::Result locked = folderLock.take(FolderLock::Folder::MustExist);
+    if (locked == FolderLock::Result::InUse)
+        return refuseSecondProgram(folderLock);
     const CommandLine line = parseCommandLine(QApplication::arguments());
     if (!line.port.isEmpty()) {
         setPortOption(line.port);
@@ -72,6 +97,11 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         VelMont window;
+        // Without data/, the start-up writes nothing (no text file, no CSV); the folder is made
+        // only now, empty, to hold the lock, as the first save would make it.
+        if (locked == FolderLock::Result::NoFolder &&
+            folderLock.take(FolderLock::Folder::MakeIfMissing) == FolderLock::Result::InUse)
+            return refuseSecondProgram(folderLock);
         window.show();
         result = QApplication::exec();
     }

@@ -60,6 +60,13 @@ VelMont::~VelMont()
     valueModel = nullptr;
 }
 
+void VelMont::closeEvent(QCloseEvent* e)
+{
+    plot.close();
+    releaseSerialPort();
+    QMainWindow::closeEvent(e);
+}
+
 void VelMont::appendBlue(const QString& text)
 {
     appendConsoleLine(ui.textBrowser_2, text, QColor(0, 0, 255, 255));

@@ -26,6 +26,9 @@ class VelMont : public QMainWindow
     ~VelMont() override;
 
     bool event(QEvent* e) override;
+    // Closing the main window ends the program: the plot window closes with it and the serial
+    // port is let go at once.
+    void closeEvent(QCloseEvent* e) override;
 
     // Message console.
     void appendBlue(const QString& text);
@@ -92,8 +95,9 @@ class VelMont : public QMainWindow
     void releasePort(bool deferDeletion);
     void releaseSerialPort();
     // The one place where port errors are handled. A link lost while a transmission is awaited is
-    // reported once; what came before stays in the buffer, and what the port still holds joins it.
-    void handlePortError(QSerialPort* port, QSerialPort::SerialPortError error);
+    // reported once, with the device's name; what came before stays in the buffer, and what the
+    // port still holds joins it.
+    void handlePortError(QSerialPort* port, QSerialPort::SerialPortError error, const QString& device);
     // The status bar's sign of life: count bytes read from the port and show the reception's
     // state; the start button clears both.
     void noteReceivedBytes(qint64 count);

@@ -151,6 +151,27 @@ class PortChoiceTest : public QObject
             QVERIFY(!line.message.isEmpty());
     }
 
+    // --list-ports: a header, then one line per port; a port that says nothing of a device behind
+    // it is marked as such rather than shown with empty columns.
+    void listing()
+    {
+        ListedPort usb{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"),
+                       QStringLiteral("FTDI"), true};
+        ListedPort bare{QStringLiteral("/dev/ttyS0"), QString(), QString(), false};
+        ListedPort makerOnly{QStringLiteral("COM4"), QString(), QStringLiteral("Prolific"), true};
+        QCOMPARE(portListingLines({usb, bare, makerOnly}),
+                 QStringList({QString::fromUtf8("Port (nom pour --port) | Description | Fabricant"),
+                              "/dev/ttyUSB0 | FT232R USB UART | FTDI",
+                              QString::fromUtf8("/dev/ttyS0 | (aucun périphérique signalé) | "),
+                              "COM4 |  | Prolific"}));
+        QCOMPARE(portListingLines({}), QStringList(QString::fromUtf8("Aucun port série trouvé.")));
+
+        // The listing ends with the port the start button opens, marked when the system lacks it.
+        setPortOption(Missing);
+        QCOMPARE(serialPortListing().last(),
+                 QString::fromUtf8("Port utilisé par KORVAL_IR : %1 (absent de cette liste)").arg(Missing));
+    }
+
     // Each way of naming the port reaches the line; a way that comes first and names a missing
     // device would make the start fail, so each row also shows what it takes precedence over.
     void startButtonOpensTheChosenPort_data()
@@ -185,7 +206,10 @@ class PortChoiceTest : public QObject
         VelMont window;
         seam(window).stopPollThread();
         QTest::mouseClick(seam(window).ui().pushButton_2, Qt::LeftButton);
-        QCOMPARE(consoleText(window), QString::fromLatin1(ConnectionErrorMessage) + "\n");
+        const QStringList lines = consoleText(window).split('\n');
+        QCOMPARE(lines.value(0), QString::fromLatin1(ConnectionErrorMessage));
+        // The device really used, so that a wrong remembered port shows.
+        QCOMPARE(lines.value(1), QString::fromUtf8("Port utilisé : %1 (périphérique absent)").arg(Missing));
         QCOMPARE(seam(window).serialPort().load(), nullptr);
     }
 
@@ -199,6 +223,10 @@ class PortChoiceTest : public QObject
         const Run list = runProgram({"--list-ports"}, settings.path());
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out, serialPortListing().join("\n") + "\n");
+        QVERIFY2(
+            list.out.startsWith(QString::fromUtf8("Port (nom pour --port) | Description | Fabricant\n")) ||
+                list.out.startsWith(QString::fromUtf8("Aucun port série trouvé.\n")),
+            qPrintable(list.out));
 
         const Run help = runProgram({"--help"}, settings.path());
         QCOMPARE(help.status, 0);

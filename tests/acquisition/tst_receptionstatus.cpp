@@ -98,11 +98,11 @@ class TestReceptionStatus : public QObject
         QCOMPARE(consoleText(*window).count(QStringLiteral("octets")), 0);
 
         // A poll event that finds nothing changes nothing; a new press of the start button
-        // clears the status bar with the console.
+        // starts over: the status bar names the device listened on until bytes come.
         pollOnce(*window);
         QCOMPARE(status(), QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = 1976").arg(text.size()));
         arm();
-        QCOMPARE(status(), QString());
+        QCOMPARE(status(), QString::fromUtf8("En écoute sur le port ") + link->deviceName());
         deliver("##TITLE=next\n");
         QCOMPARE(status(), receiving(13));
     }

@@ -80,6 +80,9 @@ class TestSerial : public QObject
         QCOMPARE(port->stopBits(), QSerialPort::OneStop);
         QCOMPARE(port->flowControl(), QSerialPort::HardwareControl);
         QCOMPARE(port->openMode(), QIODevice::ReadWrite);
+        // The status bar names the device listened on.
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString::fromUtf8("En écoute sur le port ") + link->deviceName());
     }
 
     void transmissionInSeveralChunks()
@@ -222,21 +225,64 @@ class TestSerial : public QObject
         QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=second\n##END=\n\n"));
     }
 
-    void deviceMissing()
+    // A start that fails says, below the line of the bench's instructions, which device was used
+    // and why it did not open; the status bar no longer says the program listens.
+    void startFailureNamesPortAndReason_data()
     {
-        qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(work->filePath("no-such-tty")));
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("absent") << "no-such-tty" << QString::fromUtf8("périphérique absent")
+                                << "--list-ports";
+        QTest::newRow("not a serial port")
+            << "plain-file" << QString::fromUtf8("n'accepte pas les réglages d'un port série") << "";
+        QTest::newRow("held by another program")
+            << "" << QString::fromUtf8("utilisé par un autre programme")
+            << QString::fromUtf8("le port est utilisé par un autre programme");
+    }
+    void startFailureNamesPortAndReason()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, reason);
+        QFETCH(QString, hint);
+        std::unique_ptr<VelMont> holder;
+        if (device.isEmpty()) {
+            // Another program has the line: its lock on the device keeps the window out.
+            holder = std::make_unique<VelMont>();
+            seam(*holder).stopPollThread();
+            QTest::mouseClick(seam(*holder).ui().pushButton_2, Qt::LeftButton);
+            QVERIFY(seam(*holder).serialPort().load() != nullptr);
+            device = link->deviceName();
+        } else {
+            device = work->filePath(device);
+            if (device.endsWith("plain-file"))
+                QVERIFY(writeTextFile(device, "not a line\n"));
+        }
+        qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(device));
         makeWindow();
-        for (int press = 0; press < 3; ++press) {
+        window->statusBar()->showMessage(QString::fromUtf8("Réception en cours : 12 octets reçus"));
+        for (int press = 0; press < 2; ++press) {
             seam(*window).receptionBuffer() = QStringLiteral("stale");
             QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
-            QCOMPARE(consoleText(*window), QString::fromLatin1(ConnectionErrorMessage) + "\n");
-            QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n");
+            const QStringList lines = consoleTextInColour(*window, Red).split('\n');
+            QCOMPARE(consoleText(*window), consoleTextInColour(*window, Red));
+            QVERIFY2(lines.size() >= 3, qPrintable(consoleText(*window)));
+            QCOMPARE(lines[0], QString::fromLatin1(ConnectionErrorMessage));
+            QCOMPARE(lines[1], QString::fromUtf8("Port utilisé : %1 (%2)").arg(device, reason));
+            QVERIFY2(lines.mid(2).join('\n').contains(hint), qPrintable(consoleText(*window)));
+            QCOMPARE(window->statusBar()->currentMessage(), QString());
             QCOMPARE(seam(*window).serialPort().load(), nullptr);
             QCOMPARE(seam(*window).waitingForData().load(), 0);
             QVERIFY(seam(*window).receptionBuffer().isEmpty());
         }
-        // An armed reception left for a missing device: the old port is released too.
-        qputenv("KORVAL_IR_SERIAL_DEVICE", link->deviceName().toLocal8Bit());
+        if (holder)
+            QVERIFY(seam(*holder).serialPort().load()->isOpen());
+    }
+
+    // An armed reception left for a missing device: the old port is released too.
+    void failedStartReleasesTheArmedPort()
+    {
+        makeWindow();
         arm();
         qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(work->filePath("no-such-tty")));
         QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
@@ -261,11 +307,50 @@ class TestSerial : public QObject
             QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
         }
         ::chmod(device.constData(), before.st_mode & 07777);
-        QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n" +
-                                                        QString::fromUtf8(DialoutMessage) + "\n");
+        QCOMPARE(consoleTextInColour(*window, Red),
+                 QString::fromLatin1(ConnectionErrorMessage) + "\n" +
+                     QString::fromUtf8("Port utilisé : %1 (accès refusé)\n").arg(link->deviceName()) +
+                     QString::fromUtf8(DialoutMessage) + "\n");
         QCOMPARE(seam(*window).serialPort().load(), nullptr);
         QVERIFY(!lacksDeviceRights(link->deviceName()));
         QVERIFY(!lacksDeviceRights(work->filePath("no-such-tty")));
+    }
+
+    // A program of another user killed outright left the port's lock: the serial port cannot take
+    // it over, and the lines say so rather than blame a program that does not run.
+    void lockLeftByAnotherUsersProgram()
+    {
+        if (!AsUnprivilegedUser::needed())
+            QSKIP("planting another user's lock takes the root user");
+        makeWindow();
+        QProcess gone;
+        gone.start(QStringLiteral("true"), QStringList());
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const QString lock = "/var/lock/LCK.." + link->deviceName().mid(5).replace('/', '_');
+        QVERIFY(writeTextFile(lock, QByteArray::number(deadPid) + "\nKORVAL_IR\n" +
+                                        QSysInfo::machineHostName().toUtf8() + "\n"));
+        const QByteArray device = QFile::encodeName(link->deviceName());
+        struct stat before {
+        };
+        QCOMPARE(::stat(device.constData(), &before), 0);
+        QCOMPARE(::chmod(device.constData(), 0666), 0);
+        {
+            AsUnprivilegedUser nobody;
+            QVERIFY(nobody.switched());
+            QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
+        }
+        ::chmod(device.constData(), before.st_mode & 07777);
+        const bool lockStayed = QFile::remove(lock);
+        QVERIFY(lockStayed);
+        const QStringList lines = consoleTextInColour(*window, Red).split('\n');
+        QCOMPARE(lines.value(0), QString::fromLatin1(ConnectionErrorMessage));
+        QCOMPARE(lines.value(1),
+                 QString::fromUtf8("Port utilisé : %1 (verrou laissé par un programme arrêté)")
+                     .arg(link->deviceName()));
+        QVERIFY2(lines.value(2).contains("sudo rm " + lock), qPrintable(lines.value(2)));
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
     }
 
     void readStepWithoutUsablePort()
@@ -296,8 +381,14 @@ class TestSerial : public QObject
         QTRY_COMPARE(seam(*window).serialPort().load(), nullptr);
         QCOMPARE(seam(*window).waitingForData().load(), 0);
         QTRY_VERIFY(watch.isNull());
-        // Reported once; what had arrived, read or not yet read, is kept.
-        QCOMPARE(consoleTextInColour(*window, Red), QString::fromLatin1(ConnectionErrorMessage) + "\n");
+        // Reported once, with the device that went; what had arrived, read or not yet read, is kept.
+        QCOMPARE(consoleTextInColour(*window, Red),
+                 QString::fromLatin1(ConnectionErrorMessage) + "\n" +
+                     QString::fromUtf8("Port utilisé : %1 (connexion perdue)\n").arg(link->deviceName()));
+        // The status bar says the reception is over, not that it goes on.
+        QCOMPARE(
+            window->statusBar()->currentMessage(),
+            QString::fromUtf8("Connexion perdue sur le port %1 : 24 octets reçus").arg(link->deviceName()));
         QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
         QCoreApplication::processEvents(); // whatever the lost port still had to say
         pollOnce(*window);

@@ -144,7 +144,7 @@ class TestCaptureImage : public QObject
     void legendIconsDrawTheCurves_data();
     void legendIconsDrawTheCurves();
     void showAndHide();
-    void closingTheMainWindowLeavesThePlotOpen();
+    void closingTheMainWindowEndsTheProgram();
     void printToPdf_data();
     void printToPdf();
     void cancelledPrintPrintsNothing();
@@ -571,21 +571,15 @@ void TestCaptureImage::showAndHide()
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
 }
 
-void TestCaptureImage::closingTheMainWindowLeavesThePlotOpen()
+void TestCaptureImage::closingTheMainWindowEndsTheProgram()
 {
-    // The last-window-closed rule only acts inside the event loop, so the windows are closed
-    // from within it; a safety timer ends the loop if the program would never quit.
+    // The last-window-closed rule only acts inside the event loop, so the window is closed from
+    // within it; a safety timer ends the loop if the program would never quit.
     CaptureImage window;
     window.show();
-    bool runningAfterMainClosed = false;
+    QVERIFY(window.calibrationPlot().isVisible());
     bool timedOut = false;
-    QTimer::singleShot(0, &window, [&] {
-        window.close();
-        QTimer::singleShot(50, &window, [&] {
-            runningAfterMainClosed = window.calibrationPlot().isVisible();
-            window.calibrationPlot().close();
-        });
-    });
+    QTimer::singleShot(0, &window, [&] { window.close(); });
     QTimer safety;
     safety.setSingleShot(true);
     connect(&safety, &QTimer::timeout, [&] {
@@ -595,7 +589,6 @@ void TestCaptureImage::closingTheMainWindowLeavesThePlotOpen()
     safety.start(10000);
     QApplication::exec();
     QVERIFY(!timedOut);
-    QVERIFY(runningAfterMainClosed);
     QVERIFY(!window.calibrationPlot().isVisible());
 }
 

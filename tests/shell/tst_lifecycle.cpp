@@ -1,7 +1,10 @@
-// Start-up and shut-down of the main window: the program ends when its last window closes,
-// whichever that is, without crash or hang.
+// Start-up and shut-down of the main window: the program ends when its main window closes, or
+// when its last window does, or when the system asks it to, without crash or hang, and lets go of
+// the serial port.
+#include "shell/endrequests.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
+#include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 #include "workdir.h"
 
@@ -11,6 +14,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -26,6 +30,18 @@ int runEventLoop(const std::function<void()>& first)
     watchdog.start(20000);
     QTimer::singleShot(0, first);
     return QApplication::exec();
+}
+
+// Presses the window's start button on the link and returns the path of the lock the open port
+// holds, where the system's serial ports keep theirs; empty when the port did not open or holds
+// no lock there.
+QString armOn(const PtyLink& link, VelMont& window)
+{
+    qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(link.deviceName()));
+    QTest::mouseClick(seam(window).ui().pushButton_2, Qt::LeftButton);
+    qunsetenv("KORVAL_IR_SERIAL_DEVICE");
+    const QString lock = "/var/lock/LCK.." + link.deviceName().mid(5).replace('/', '_');
+    return seam(window).serialPort().load() && QFileInfo::exists(lock) ? lock : QString();
 }
 
 } // namespace
@@ -46,28 +62,6 @@ class LifecycleTest : public QObject
         QVERIFY(seam(window).plot().isHidden());
         QCOMPARE(seam(window).plot().size(), QSize(600, 600));
         QCOMPARE(seam(window).ui().tabWidget->currentIndex(), 0);
-    }
-
-    void endsWhenThePlotClosesLast()
-    {
-        auto window = std::make_unique<VelMont>();
-        window->show();
-        seam(*window).plot().show();
-        bool plotStillOpen = false;
-        bool plotClosed = false;
-        const int result = runEventLoop([&] {
-            window->close();
-            // The loop must still run with only the plot window on screen.
-            QTimer::singleShot(100, [&] {
-                plotStillOpen = seam(*window).plot().isVisible();
-                plotClosed = true;
-                seam(*window).plot().close();
-            });
-        });
-        QCOMPARE(result, 0);
-        QVERIFY(plotClosed);
-        QVERIFY(plotStillOpen);
-        window.reset();
     }
 
     void endsWhenTheMainWindowClosesLast()
@@ -108,6 +102,44 @@ class LifecycleTest : public QObject
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return w->isVisible(); }));
+    }
+
+    // Closing the main window ends the program, even with the plot window open, and so does the
+    // system's request to end it (a kill, a logout, Ctrl+C): the windows close, and the serial port
+    // and its lock are let go, so that the next start, of this user or another, can open the port.
+    void endsAndLetsGoOfThePort_data()
+    {
+        QTest::addColumn<int>("signalNumber"); // 0: the user closes the main window
+        QTest::newRow("main window closed") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void endsAndLetsGoOfThePort()
+    {
+        QFETCH(int, signalNumber);
+        PtyLink link;
+        auto window = std::make_unique<VelMont>();
+        window->show();
+        seam(*window).plot().show();
+        const QString lock = armOn(link, *window);
+        QVERIFY(!lock.isEmpty());
+        int result = -1;
+        {
+            EndRequests requests;
+            result = runEventLoop([&] {
+                if (signalNumber == 0)
+                    window->close();
+                else
+                    ::raise(signalNumber);
+            });
+        }
+        QCOMPARE(result, signalNumber == 0 ? 0 : 128 + signalNumber);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!seam(*window).plot().isVisible());
+        QCOMPARE(seam(*window).serialPort().load(), nullptr);
+        QVERIFY(!QFileInfo::exists(lock));
+        window.reset();
     }
 
     // The program installs Qt's own French texts before it builds its window: the standard
