@@ -1,7 +1,6 @@
 #include "shell/velmont.h"
 
-#include "dataset/tablecopyfilter.h"
-#include "dataset/tablegoto.h"
+#include "dataset/tablekeys.h"
 #include "shell/console.h"
 #include "shell/startuptrace.h"
 
@@ -33,10 +32,8 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     convertAllSpectra();
     markStartup("table");
     createValueTable();
-    // Ctrl+C in the table copies the selection for a spreadsheet; the filter belongs to the view.
-    // Ctrl+G goes to a wavenumber.
-    new TableCopyFilter(ui.tableView);
-    addGoToWavenumberShortcut(ui.tableView);
+    // Ctrl+C in the table copies the selection for a spreadsheet, Ctrl+G goes to a wavenumber.
+    addTableKeys(ui.tableView);
     zoomer = nullptr;
     markStartup("load");
     loadSpectra();

@@ -8,6 +8,7 @@
 #include "specialfiles.h"
 #include "spectrumfiles.h"
 #include "textfile.h"
+#include "tooltip.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <qwt_scale_div.h>
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
+#include <qwt_text_label.h>
 
 namespace
 {
@@ -151,6 +153,7 @@ class TestCaptureImage : public QObject
     void saveThroughShortcut_data() { addPictureFormatRows(); }
     void saveThroughShortcut();
     void copyThroughShortcut();
+    void shortcutsNamedInTooltip();
 
   private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -717,6 +720,19 @@ void TestCaptureImage::copyThroughShortcut()
         for (int x = circle.x() - 14; x <= circle.x() + 14; ++x)
             blue += QColor(image.pixel(x, y)) == QColor(Qt::blue) ? 1 : 0;
     QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
+}
+
+// The plot's title and legend name both keys; over the canvas no tooltip hides the points.
+void TestCaptureImage::shortcutsNamedInTooltip()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    calibration::Plot& plot = window.calibrationPlot();
+    for (QWidget* part : {static_cast<QWidget*>(plot.titleLabel()), static_cast<QWidget*>(plot.legend())}) {
+        const QString tip = toolTipShownAt(part, part->rect().center());
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")), qPrintable(tip));
+    }
+    QCOMPARE(toolTipShownAt(plot.canvas(), plot.canvas()->rect().center()), QString());
 }
 
 QTEST_MAIN(TestCaptureImage)

@@ -8,6 +8,7 @@
 #include "shell/velmont.h"
 #include "velmontseam.h"
 #include "modaldialog.h"
+#include "tooltip.h"
 #include "workdir.h"
 
 #include <QApplication>
@@ -256,6 +257,17 @@ class TableCopyTest : public QObject
         QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
         QTest::qWait(200);
         QVERIFY(!asked);
+    }
+
+    // The view names its two keys over its cells.
+    void keysNamedInTooltip()
+    {
+        VelMont window;
+        showTable(window);
+        QTableView* view = seam(window).ui().tableView;
+        const QRect cell = view->visualRect(seam(window).valueModel()->index(3, Ref10));
+        const QString tip = toolTipShownAt(view->viewport(), cell.center());
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+C")) && tip.contains(QStringLiteral("Ctrl+G")), qPrintable(tip));
     }
 
   private:

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTimer>
 #include <qwt_plot_marker.h>
@@ -123,6 +124,7 @@ class ZoomPrintTest : public QObject
     void printToPdf();
     void printDialogCancelled();
     void printDialogAcceptedToFile();
+    void printDialogProposesTheTitle();
 
   private:
     void showPlot(VelMont& w)
@@ -432,6 +434,33 @@ void ZoomPrintTest::printDialogAcceptedToFile()
     QVERIFY2(toFile, "the print dialog offers no printing to a PDF file");
     QVERIFY(printed);
     QCOMPARE(countPages(pdf), 1);
+}
+
+// The print job is named after the plot; printing to a file proposes a PDF of that name in the
+// working folder, not the home folder's print.pdf.
+void ZoomPrintTest::printDialogProposesTheTitle()
+{
+    VelMont w;
+    loadInto(w, 0.0, 1.0);
+    seam(w).ui().pushButton_9->click();
+    seam(w).ui().pushButton_7->click();
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Sol 10% + Sol 20%"));
+    QString documentName;
+    QString proposed;
+    whenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            documentName = dialog->printer()->docName();
+            if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                proposed = fileName->text();
+            dialog->reject();
+        },
+        &w);
+    QTest::mouseClick(seam(w).ui().pushButton_15, Qt::LeftButton);
+    QCOMPARE(documentName, QStringLiteral("Sol 10% + Sol 20%"));
+    // With printers, the printer stays chosen and Qt's dialog proposes its own place for a file;
+    // the test machines have none.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        QCOMPARE(proposed, QDir::current().absoluteFilePath(QStringLiteral("Sol 10% + Sol 20%.pdf")));
 }
 
 QTEST_MAIN(ZoomPrintTest)

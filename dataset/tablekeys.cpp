@@ -1,6 +1,7 @@
-#include "dataset/tablegoto.h"
+#include "dataset/tablekeys.h"
 
 #include "dataset/catalogue.h"
+#include "dataset/tablecopyfilter.h"
 
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -36,10 +37,15 @@ void askAndGoToWavenumber(QTableView* view)
 
 } // namespace
 
-void addGoToWavenumberShortcut(QTableView* view)
+const char* const TableKeysToolTip = "Ctrl+C : copier les cellules choisies pour un tableur\n"
+                                     "Ctrl+G : aller au nombre d'onde";
+
+void addTableKeys(QTableView* view)
 {
+    new TableCopyFilter(view);
     // A shortcut of the view's window that only acts while the view itself is visible: the tab
     // bar or a button of the tab may have the focus.
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_G), view, nullptr, nullptr, Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, view, [view] { askAndGoToWavenumber(view); });
+    view->setToolTip(QString::fromUtf8(TableKeysToolTip));
 }
