@@ -43,6 +43,7 @@ constexpr int imageScale = 2;
 
 void renderLikePrint(QwtPlot* plot, QPainter* painter, const QRectF& rect)
 {
+    const FooterLeftBlank blank(plot);
     QwtPlotRenderer renderer;
     setPrintLook(renderer);
     renderer.render(plot, painter, rect);

@@ -17,8 +17,24 @@ void setPrintLook(QwtPlotRenderer& renderer)
     renderer.setLayoutFlag(QwtPlotRenderer::FrameWithScales, true);
 }
 
+FooterLeftBlank::FooterLeftBlank(QwtPlot* plot) : plot(plot), footer(plot->footer())
+{
+    if (footer.isEmpty())
+        return;
+    QwtText blank = footer;
+    blank.setText(QStringLiteral(" "));
+    plot->setFooter(blank);
+}
+
+FooterLeftBlank::~FooterLeftBlank()
+{
+    if (!footer.isEmpty())
+        plot->setFooter(footer);
+}
+
 void renderPlotToPrinter(QwtPlot* plot, QPrinter* printer)
 {
+    const FooterLeftBlank blank(plot);
     QwtPlotRenderer renderer;
     setPrintLook(renderer);
     renderer.renderTo(plot, *printer);

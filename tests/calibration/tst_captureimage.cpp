@@ -4,6 +4,7 @@
 #include "examplereport.h"
 #include "legendicon.h"
 #include "modaldialog.h"
+#include "display/plotexport.h"
 #include "plotpicture.h"
 #include "specialfiles.h"
 #include "spectrumfiles.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -154,6 +156,7 @@ class TestCaptureImage : public QObject
     void saveThroughShortcut();
     void copyThroughShortcut();
     void shortcutsNamedInTooltip();
+    void readoutFollowsThePointer();
 
   private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -733,6 +736,47 @@ void TestCaptureImage::shortcutsNamedInTooltip()
         QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")), qPrintable(tip));
     }
     QCOMPARE(toolTipShownAt(plot.canvas(), plot.canvas()->rect().center()), QString());
+}
+
+// While the pointer is over the plot, a line below the legend reads the point nearest it along
+// the axis and the line there, as the system writes numbers; it is blank elsewhere, keeps its
+// height, and is blank in pictures.
+void TestCaptureImage::readoutFollowsThePointer()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    calibration::Plot& plot = window.calibrationPlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QWidget* canvas = plot.canvas();
+    const QRect canvasBefore = canvas->geometry();
+    QCOMPARE(plot.footer().text(), QStringLiteral(" "));
+    const auto moveTo = [&](double concentration) {
+        const QPoint pos(qRound(plot.transform(QwtPlot::xBottom, concentration)), canvas->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    };
+    moveTo(1.1);
+    QCOMPARE(plot.footer().text(), QStringLiteral("1,25 mol/L : 10% 0,3 ; droite 0,3"));
+    moveTo(0.6);
+    QCOMPARE(plot.footer().text(), QStringLiteral("0,5 mol/L : ? % 0,18 ; droite 0,18"));
+    moveTo(0.1);
+    QCOMPARE(plot.footer().text(), QStringLiteral("0 mol/L : 0% 0,1 ; droite 0,1"));
+    QApplication::processEvents();
+    QCOMPARE(canvas->geometry(), canvasBefore);
+
+    const QString pdf = QDir::current().filePath(QStringLiteral("plot.pdf"));
+    QString error;
+    QVERIFY2(savePlotPicture(&plot, pdf, &error), qPrintable(error));
+    QVERIFY(!pdfText(pdf).contains(QStringLiteral("droite")));
+    QCOMPARE(plot.footer().text(), QStringLiteral("0 mol/L : 0% 0,1 ; droite 0,1"));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    QCOMPARE(plot.footer().text(), QStringLiteral(" "));
+    QLocale::setDefault(previous);
 }
 
 QTEST_MAIN(TestCaptureImage)
