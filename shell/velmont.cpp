@@ -2,6 +2,7 @@
 
 #include "dataset/tablekeys.h"
 #include "shell/console.h"
+#include "shell/screenfit.h"
 #include "shell/startuptrace.h"
 
 #include <QIcon>
@@ -39,6 +40,9 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     loadSpectra();
     markStartup("loaded");
     plot.resize(600, 600);
+    // Both windows open inside the screen, the plot beside the window when there is room.
+    whenFirstShown(this, [this] { placeMainWindow(this, plot.size()); });
+    whenFirstShown(&plot, [this] { placeBeside(&plot, this); });
 }
 
 VelMont::~VelMont()

@@ -6,6 +6,8 @@
 #include "modaldialog.h"
 #include "display/plotexport.h"
 #include "plotpicture.h"
+#include "screenplacement.h"
+#include "shell/screenfit.h"
 #include "specialfiles.h"
 #include "spectrumfiles.h"
 #include "textfile.h"
@@ -49,6 +51,12 @@ QStringList panelLines(CaptureImage& window)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.split(QLatin1Char('\n'));
+}
+
+// The size each showing gives the plot window: 600 x 600, or the room of a smaller screen.
+QSize shownPlotSize(QWidget& plot)
+{
+    return QSize(600, 600).boundedTo(availableArea(&plot).size().shrunkBy(windowFrameMargins(&plot)));
 }
 
 bool panelIsAllRed(CaptureImage& window)
@@ -157,6 +165,7 @@ class TestCaptureImage : public QObject
     void copyThroughShortcut();
     void shortcutsNamedInTooltip();
     void readoutFollowsThePointer();
+    void windowsOpenInsideTheScreen();
 
   private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -254,7 +263,7 @@ void TestCaptureImage::startupWithAllFiles()
 
     calibration::Plot& plot = window.calibrationPlot();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
     QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
              QStringLiteral("Concentration de la solution en mol/L"));
@@ -320,7 +329,7 @@ void TestCaptureImage::startupWithoutFiles()
 
     calibration::Plot& plot = window.calibrationPlot();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
     QCOMPARE(curveCount(plot), 0);
     QCOMPARE(legendEntryCount(plot), 0);
     QVERIFY(!plot.statisticsLabel());
@@ -565,7 +574,7 @@ void TestCaptureImage::showAndHide()
     QCOMPARE(window.size(), QSize(527, 625));
     show->click();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
 
     // Closing the window hides it; the next press shows it again at its size.
     plot.resize(400, 400);
@@ -573,7 +582,7 @@ void TestCaptureImage::showAndHide()
     QVERIFY(!plot.isVisible());
     show->click();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
 }
 
@@ -777,6 +786,30 @@ void TestCaptureImage::readoutFollowsThePointer()
     QApplication::sendEvent(canvas, &leave);
     QCOMPARE(plot.footer().text(), QStringLiteral(" "));
     QLocale::setDefault(previous);
+}
+
+// Both windows open inside the screen the test runs on (offscreen, or a 1366x768 or a 1920x1080
+// screen at 200 % when the test runs again on them), the plot beside the window when there is
+// room, every caption whole.
+void TestCaptureImage::windowsOpenInsideTheScreen()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    calibration::Plot& plot = window.calibrationPlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QApplication::processEvents();
+    const QStringList faults = placementFaults(&window, &plot, QSize(527, 625), QSize(600, 600));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    const QStringList cut = cutButtons(&window);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+
+    // Shown again after it was moved partly off the screen, it is back inside.
+    plot.hide();
+    plot.move(availableArea(&plot).bottomRight() - QPoint(100, 100));
+    button(window, "pushButton_7")->click();
+    QVERIFY(availableArea(&plot).contains(plot.frameGeometry()));
 }
 
 QTEST_MAIN(TestCaptureImage)
