@@ -2,7 +2,14 @@
 
 #include <QtGlobal>
 
-const char* const ReceptionOverflowMessage = "Réception interrompue : plus de 16 Mio reçus sans ##END=";
+QString receptionOverflowMessage(int capacity)
+{
+    constexpr int MiB = 1024 * 1024;
+    const QString amount = capacity % MiB == 0 ? QString::fromUtf8("%1 Mio").arg(capacity / MiB)
+                                               : QString::fromUtf8("%1 octets").arg(capacity);
+    return QString::fromUtf8("Réception interrompue : plus de %1 reçus sans %2")
+        .arg(amount, QLatin1String(EndLabel));
+}
 
 QString decodeSerialChunk(const QByteArray& bytes)
 {

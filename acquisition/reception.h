@@ -29,7 +29,10 @@ constexpr int ReceptionCapacity = 16 * 1024 * 1024;
 // Console texts of the link.
 inline const char* const WaitingMessage = "En attente de la transmission des donnees";
 inline const char* const ConnectionErrorMessage = "Erreur de connexion sur le COM1";
-extern const char* const ReceptionOverflowMessage; // UTF-8
+
+// The console's line when a reception stops at its capacity: "Réception interrompue : plus de
+// 16 Mio reçus sans ##END=" (a capacity that is not a whole number of MiB in bytes).
+QString receptionOverflowMessage(int capacity = ReceptionCapacity);
 
 // Turns the bytes of one read into text, one character per byte (Latin-1). NUL bytes are dropped
 // and the bytes after them kept: a stray NUL on the line must not cost the rest of the read.

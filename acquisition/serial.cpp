@@ -142,7 +142,7 @@ void VelMont::readSerialData()
         // Deferred deletion: a read step also runs from the port's own error signal. The status
         // bar must not go on to say a spectrum was received.
         releasePort(true);
-        appendRed(QString::fromUtf8(ReceptionOverflowMessage));
+        appendRed(receptionOverflowMessage());
         clearReceptionStatus();
         return;
     case ReceptionStep::Continue:

@@ -31,7 +31,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
                           "lancements suivants."),
         QString::fromUtf8("nom")));
     parser.addOption(QCommandLineOption(
-        ListPortsOption, QString::fromUtf8("Affiche les ports série que voit l'ordinateur, puis quitte.")));
+        ListPortsOption,
+        QString::fromUtf8(
+            "Affiche les ports série que voit l'ordinateur et celui qu'ouvre KORVAL_IR, puis quitte.")));
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -52,11 +54,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
             line.message = parser.helpText();
         return line;
     }
-    if (parser.isSet(ListPortsOption)) {
-        line.action = CommandLine::Action::ListPorts;
-        return line;
-    }
+    // With --list-ports too: the listing then names the port given, as the start button would open it.
     line.port = parser.value(PortOption);
+    if (parser.isSet(ListPortsOption))
+        line.action = CommandLine::Action::ListPorts;
     return line;
 }
 

@@ -267,6 +267,27 @@ class AcquisitionCoreTest : public QObject
         QCOMPARE(received, buffer);
     }
 
+    // The message says the capacity it stopped at.
+    void overflowMessage_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the program's")
+            << ReceptionCapacity
+            << QString::fromUtf8("Réception interrompue : plus de 16 Mio reçus sans ##END=");
+        QTest::newRow("one MiB") << 1024 * 1024
+                                 << QString::fromUtf8(
+                                        "Réception interrompue : plus de 1 Mio reçus sans ##END=");
+        QTest::newRow("not whole MiB")
+            << 1000 << QString::fromUtf8("Réception interrompue : plus de 1000 octets reçus sans ##END=");
+    }
+    void overflowMessage()
+    {
+        QFETCH(int, capacity);
+        QFETCH(QString, message);
+        QCOMPARE(receptionOverflowMessage(capacity), message);
+    }
+
     void pointCount_data()
     {
         QTest::addColumn<QByteArray>("text");

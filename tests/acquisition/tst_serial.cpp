@@ -159,9 +159,11 @@ class TestSerial : public QObject
         QCOMPARE(seam(*window).serialPort().load(), nullptr);
         QTRY_VERIFY(watch.isNull());
         QCOMPARE(seam(*window).waitingForData().load(), 0);
-        QCOMPARE(seam(*window).receptionBuffer().size(), ReceptionCapacity);
+        // 16 MiB, as the message says and the README tells.
+        QCOMPARE(seam(*window).receptionBuffer().size(), 16 * 1024 * 1024);
         QVERIFY(seam(*window).receptionBuffer().startsWith(QString::fromLatin1(head + piece)));
-        QCOMPARE(consoleTextInColour(*window, Red), QString::fromUtf8(ReceptionOverflowMessage) + "\n");
+        QCOMPARE(consoleTextInColour(*window, Red),
+                 QString::fromUtf8("Réception interrompue : plus de 16 Mio reçus sans ##END=\n"));
         QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
         // No spectrum was received: the status bar does not say one was.
         QCOMPARE(window->statusBar()->currentMessage(), QString());
