@@ -42,8 +42,10 @@ QString titlePhrase(const QString& title)
     return QString::fromUtf8("« ") + shown + QString::fromUtf8(" »");
 }
 
-// Moves the file at path to the first free backup name. Nothing in the backup folder is ever
-// replaced: a taken name only moves on to the next.
+// Keeps the file at path under the first free backup name as well: a second name of the same file,
+// or where the disk has no such names a copy, on the disk before this returns. path itself stays
+// as it is until the new file takes its place. Nothing in the backup folder is ever replaced: a
+// taken name only moves on to the next.
 bool keepOldFile(const QString& path, const QDateTime& when, QString* backup, QString* reason)
 {
     constexpr int MaxAttempts = 1000;
@@ -52,7 +54,7 @@ bool keepOldFile(const QString& path, const QDateTime& when, QString* backup, QS
         for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
             const QString candidate = backupPathFor(path, when, attempt);
             why = platform::Failure::None;
-            if (platform::moveWithoutReplacing(nativePath(path), nativePath(candidate), &why)) {
+            if (platform::linkOrCopy(nativePath(path), nativePath(candidate), &why)) {
                 *backup = candidate;
                 return true;
             }
@@ -200,14 +202,8 @@ SaveOutcome saveSpectrumFile(const QString& path, const QByteArray& content, con
         outcome.result = SaveOutcome::Result::Written;
         return outcome;
     }
+    // The old file never left its place; a backup made just before a rename that failed stays too.
     outcome.result = keepFailed ? SaveOutcome::Result::KeepFailed : SaveOutcome::Result::WriteFailed;
-    // The old file was set aside but the new one could not take its place: it goes back.
-    if (!outcome.backupPath.isEmpty()) {
-        if (platform::moveWithoutReplacing(nativePath(outcome.backupPath), nativePath(path)))
-            outcome.backupPath.clear();
-        else
-            outcome.reason += QString::fromUtf8(" ; l'ancien fichier est gardé dans ") + outcome.backupPath;
-    }
     return outcome;
 }
 

@@ -65,12 +65,16 @@ struct SaveOutcome {
     enum class Result { Written, WriteFailed, KeepFailed };
     Result result = Result::WriteFailed;
     QString reason;     // why it failed, in French
-    QString backupPath; // where the old file went, when there was one to keep
+    QString backupPath; // where the old file is kept, when there was one
 };
 
-// Writes content to path, creating its folder when it is missing. An existing file (or link) at
-// path is first moved to the backup folder under backupPathFor's name; the new content is on
-// disk before that, so that after any failure path holds what it held before.
+// Writes content to path, creating its folder when it is missing, in one step: the new content is
+// written beside path and flushed to disk, an existing file (or link) at path is then kept in the
+// backup folder under backupPathFor's name (a second name of the same file, or a copy on the disk
+// where there are no such names), and only then does the new file take path's place with a
+// rename. At every moment path holds the old content or the new one: after any failure, or a crash
+// at any point, it holds the old one unless the rename was done, and the old one is in the backup
+// folder whenever it was replaced.
 SaveOutcome saveSpectrumFile(const QString& path, const QByteArray& content, const QDateTime& when);
 
 // The red line that reports a save: "Donnees sauvegardees", or why nothing was replaced.

@@ -122,8 +122,6 @@ void Plot::setupPlot()
     insertLegend(new QwtLegend(), QwtPlot::BottomLegend, -1.0);
     styleCanvasAndAxes(this);
 
-    refX = refY = lineX = lineY = sampleX = sampleY = nullptr;
-
     setAxisTitle(QwtPlot::xBottom, QStringLiteral("Concentration de la solution en % de volume"));
     setAxisScale(QwtPlot::xBottom, xMin, xMax);
     setAxisTitle(QwtPlot::yLeft, QStringLiteral("Abs"));
@@ -133,32 +131,28 @@ void Plot::setupPlot()
 
 void Plot::clearCurves()
 {
-    if (!refY)
+    if (!refCurve)
         return;
-    delete[] refX;
-    delete[] refY;
-    delete[] lineX;
-    delete[] lineY;
-    delete[] sampleX;
-    delete[] sampleY;
-    // Deleting a curve detaches it from the plot and from the legend.
+    // Curves first, so that none refers to a freed array. Deleting a curve detaches it from the
+    // plot and from the legend.
     delete refCurve;
     delete lineCurve;
     delete sampleCurve;
-    refX = refY = lineX = lineY = sampleX = sampleY = nullptr;
     refCurve = lineCurve = sampleCurve = nullptr;
+    for (std::vector<double>* array : {&refX, &refY, &lineX, &lineY, &sampleX, &sampleY})
+        *array = std::vector<double>();
 }
 
 void Plot::createCurves()
 {
-    if (refY)
+    if (refCurve)
         return;
-    refX = new double[refCount]();
-    refY = new double[refCount]();
-    lineX = new double[lineCount]();
-    lineY = new double[lineCount]();
-    sampleX = new double[sampleCount]();
-    sampleY = new double[sampleCount]();
+    refX.assign(static_cast<size_t>(refCount), 0.0);
+    refY.assign(static_cast<size_t>(refCount), 0.0);
+    lineX.assign(static_cast<size_t>(lineCount), 0.0);
+    lineY.assign(static_cast<size_t>(lineCount), 0.0);
+    sampleX.assign(static_cast<size_t>(sampleCount), 0.0);
+    sampleY.assign(static_cast<size_t>(sampleCount), 0.0);
 
     refCurve = new QwtPlotCurve(QStringLiteral("Points des solutions de Référence"));
     lineCurve = new QwtPlotCurve(QStringLiteral("Droite de régression linéaire"));
@@ -190,9 +184,9 @@ void Plot::createCurves()
         showCurveInLegend(curve);
     }
 
-    refCurve->setRawSamples(refX, refY, refCount);
-    lineCurve->setRawSamples(lineX, lineY, lineCount);
-    sampleCurve->setRawSamples(sampleX, sampleY, sampleCount);
+    refCurve->setRawSamples(refX.data(), refY.data(), refCount);
+    lineCurve->setRawSamples(lineX.data(), lineY.data(), lineCount);
+    sampleCurve->setRawSamples(sampleX.data(), sampleY.data(), sampleCount);
 }
 
 void Plot::setCalibration(double a0, double a10, double a20, double au, long double intercept,
@@ -213,6 +207,7 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
     clearCurves();
     createCurves();
 
+    // The curves read the arrays in place, so they are filled in place.
     refX[0] = 0.0;
     refX[1] = 1.25;
     refX[2] = 2.5;
@@ -250,7 +245,7 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
         statsLabel->attach(this);
     }
     const CalibrationStatistics statistics = calibrationStatistics(
-        refX, refY, refCount, static_cast<double>(slope), static_cast<double>(intercept), au);
+        refX.data(), refY.data(), refCount, static_cast<double>(slope), static_cast<double>(intercept), au);
     QwtText text(calibrationLabelText(statistics));
     text.setRenderFlags(Qt::AlignLeft | Qt::AlignTop);
     text.setBackgroundBrush(QBrush(QColor(255, 255, 255, 220)));

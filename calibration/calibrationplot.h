@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QVector>
 #include <qwt_plot.h>
+#include <vector>
 
 class QwtPlotCurve;
 class QwtPlotPanner;
@@ -49,18 +50,19 @@ class Plot : public QwtPlot
     QwtPlotTextLabel* statisticsLabel() const { return statsLabel; }
 
   private:
-    double* refY = nullptr;
-    double* lineY = nullptr;
-    double* sampleY = nullptr;
+    // The curves' arrays, empty while there are no curves; each curve reads its two in place.
+    std::vector<double> refY;
+    std::vector<double> lineY;
+    std::vector<double> sampleY;
     QwtPlotCurve* refCurve = nullptr;
     QwtPlotCurve* lineCurve = nullptr;
     QwtPlotCurve* sampleCurve = nullptr;
     int refCount = 3;
     int lineCount = 2;
     int sampleCount = 1;
-    double* refX = nullptr;
-    double* lineX = nullptr;
-    double* sampleX = nullptr;
+    std::vector<double> refX;
+    std::vector<double> lineX;
+    std::vector<double> sampleX;
     double yMin = 0.0;
     double yMax = 1.0;
     double xMin = 0.0;

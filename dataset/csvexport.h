@@ -1,21 +1,28 @@
 #pragma once
 
+#include "dataset/catalogue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class QAbstractItemModel;
+#include <array>
+#include <vector>
 
 // The header line of the CSV value table, without its line end.
 QString csvHeaderLine();
 
-// Data line row of a value table, without its line end: the wavenumber of that point, then each
-// cell's value followed by " ; ". A value is the cell's data under Qt::DisplayRole as a double,
-// written as QString::number(v, 'g', 6) writes it, whatever the locale.
-QString csvDataLine(const QAbstractItemModel& model, int row);
+// Writes v at out as QString::number(v, 'g', 6) writes it, whatever the locale: six significant
+// digits, trailing zeros dropped, exponent form below 1e-4 and from 1e6 on, "." as decimal point.
+// Returns the end; out has room for jcampnum::General6MaxLength characters.
+char* formatCsvNumber(char* out, double v);
 
-// The whole CSV text of a value table: header and one line per row, each ended by "\n".
-QByteArray csvText(const QAbstractItemModel& model);
+// The value table's fourteen columns in table order, each holding its cells' values from row 0.
+using TableColumns = std::array<std::vector<double>, SpectrumCount>;
+
+// The whole CSV text of a value table of the given rows: the header line, then for each row its
+// wavenumber and each column's value followed by " ; " (0 where a column has no value for that
+// row); every line ended by "\n".
+QByteArray csvText(const TableColumns& columns, int rows);
 
 // Replaces path (matched without regard to letter case) with text, atomically, every write checked
 // and flushed to disk; a link there is replaced, never written through. A plain file that already

@@ -24,23 +24,16 @@ void VelMont::loadSpectra()
 {
     plot.setAxisScale(QwtPlot::xBottom, 4400, 450);
     plot.setAxisScale(QwtPlot::yLeft, -10, 10);
-    plot.yMin = 0.0;
-    plot.yMax = 0.0;
-    plot.pointCount = PointCount;
     plot.deleteCurves();
     plot.createCurves();
 
-    const SpectrumSet set = readSpectrumSet(plot.pointCount);
-    plot.yMin = set.yMin;
-    plot.yMax = set.yMax;
-    for (int k = 0; k < SpectrumCount; ++k) {
-        const SpectrumId id = static_cast<SpectrumId>(k);
-        double* ordinates = plot.ordinatesOf(id);
-        if (!ordinates)
-            continue;
-        const std::vector<double>& values = set.values[id];
-        for (size_t i = 0; i < values.size(); ++i)
-            ordinates[i] = plotOrdinate(id, static_cast<int>(i), values[i]);
+    const SpectrumSet set = readSpectrumSet(PointCount);
+    plot.setVerticalRange(set.yMin, set.yMax);
+    for (const CatalogueEntry& entry : catalogue()) {
+        std::vector<double> ordinates = set.values[entry.id];
+        for (size_t i = 0; i < ordinates.size(); ++i)
+            ordinates[i] = plotOrdinate(entry.id, static_cast<int>(i), ordinates[i]);
+        plot.setOrdinates(entry.id, std::move(ordinates));
     }
     // A loaded entry's column is rewritten whole; a missing file's column keeps what it held.
     if (valueModel)
@@ -50,17 +43,19 @@ void VelMont::loadSpectra()
     for (const QString& line : gridWarningLines(set))
         appendRed(line);
     markStartup("csv");
-    exportValueTable();
+    exportValueTable(set);
 }
 
-void VelMont::exportValueTable()
+void VelMont::exportValueTable(const SpectrumSet& set)
 {
     // A start in a folder without data/ is a normal one (the first save creates it): the table then
     // holds only the zeros of the start, and there is nothing to report.
     if (!valueModel || !QFileInfo(QString::fromUtf8(CsvPath)).dir().exists())
         return;
     QString reason;
-    if (!writeCsvFile(QString::fromUtf8(CsvPath), csvText(*valueModel), &reason)) {
+    // The table as the load left it, from the values it stored there rather than cell by cell.
+    const QByteArray text = csvText(tableColumns(*valueModel, set), valueModel->rowCount());
+    if (!writeCsvFile(QString::fromUtf8(CsvPath), text, &reason)) {
         for (const QString& line : csvFailureLines(reason))
             appendRed(line);
     }

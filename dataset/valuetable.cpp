@@ -52,3 +52,20 @@ void storeSpectrumSet(QStandardItemModel& model, const SpectrumSet& set)
     }
     announceChange(model, firstColumn, lastColumn, model.rowCount() - 1);
 }
+
+TableColumns tableColumns(const QStandardItemModel& model, const SpectrumSet& set)
+{
+    TableColumns columns;
+    for (const CatalogueEntry& entry : catalogue()) {
+        // What storeSpectrumSet stored, or else what the cells kept.
+        std::vector<double>& column = columns[static_cast<size_t>(entry.column)];
+        column = tableColumnValues(set, entry.id, model.rowCount());
+        if (!column.empty())
+            continue;
+        column.resize(static_cast<size_t>(model.rowCount()));
+        for (int i = 0; i < model.rowCount(); ++i)
+            column[static_cast<size_t>(i)] =
+                model.data(model.index(i, entry.column), Qt::DisplayRole).toDouble();
+    }
+    return columns;
+}

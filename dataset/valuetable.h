@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataset/csvexport.h"
+
 #include <QVariant>
 
 class QStandardItemModel;
@@ -16,3 +18,7 @@ void fillValueTable(QStandardItemModel& model, const QVariant& value);
 // Stores each entry's table column of the set (tableColumnValues) as doubles under Qt::EditRole;
 // the columns of the entries that were not loaded keep their cells.
 void storeSpectrumSet(QStandardItemModel& model, const SpectrumSet& set);
+
+// The table's columns once storeSpectrumSet has stored the set: an entry's column of the set for
+// the entries it loaded, the cells' values (under Qt::DisplayRole, as doubles) for the others.
+TableColumns tableColumns(const QStandardItemModel& model, const SpectrumSet& set);

@@ -6,7 +6,7 @@
 
 int VelMont::findPeak(SpectrumId entry, int low, int high, double t) const
 {
-    return findPeakIn(plot.ordinatesOf(entry), low, high, t);
+    return findPeakIn(plot.ordinatesOf(entry).data(), low, high, t);
 }
 
 void VelMont::on_pushButton_clicked()
@@ -23,10 +23,9 @@ void VelMont::on_pushButton_clicked()
 
 void VelMont::updatePeakMarkers()
 {
-    if (plot.peakMarkers[0] == nullptr)
-        plot.createPeakMarkers();
-    for (QwtPlotMarker* marker : plot.peakMarkers)
-        marker->detach();
+    plot.createPeakMarkers();
+    for (int k = 0; k < PeakWindowCount; ++k)
+        plot.peakMarker(k)->detach();
 
     // Peaks are marked on one difference spectrum only: with two shown, nobody could tell whose
     // peaks the lines are.
@@ -44,7 +43,7 @@ void VelMont::updatePeakMarkers()
             const int w = findPeak(difference, windows[k].low, windows[k].high, windows[k].threshold);
             if (w == -1)
                 continue;
-            QwtPlotMarker* marker = plot.peakMarkers[k];
+            QwtPlotMarker* marker = plot.peakMarker(static_cast<int>(k));
             marker->setXValue(w);
             marker->setLabel(QwtText(QString::number(w)));
             marker->attach(&plot);

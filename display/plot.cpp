@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <qwt_legend.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
@@ -74,12 +75,6 @@ void Plot::setupPlot()
     insertLegend(new QwtLegend(), QwtPlot::BottomLegend, -1.0);
     setupCanvasAndAxes();
 
-    abscissa = nullptr;
-    for (double*& array : ordinates)
-        array = nullptr;
-    for (QwtPlotMarker*& marker : peakMarkers)
-        marker = nullptr;
-
     setAxisTitle(QwtPlot::xBottom, QStringLiteral("Nombre d'onde (cm-1)"));
     // Lower bound above upper bound: wavenumbers fall from left to right.
     setAxisScale(QwtPlot::xBottom, 4400.0, 450.0);
@@ -97,26 +92,24 @@ void Plot::setupCanvasAndAxes()
 
 void Plot::createCurves()
 {
-    if (ordinates[0] != nullptr)
+    if (hasData())
         return;
 
-    abscissa = new double[static_cast<size_t>(pointCount)];
-    for (double*& array : ordinates)
-        array = new double[static_cast<size_t>(pointCount)];
-    for (int i = 0; i < pointCount; ++i) {
-        abscissa[i] = static_cast<double>(wavenumberOfPoint(i));
-        for (double* array : ordinates)
-            array[i] = 0.0;
-    }
+    const auto points = static_cast<size_t>(std::max(0, pointCount));
+    abscissa.resize(points);
+    for (size_t i = 0; i < points; ++i)
+        abscissa[i] = static_cast<double>(wavenumberOfPoint(static_cast<int>(i)));
+    for (std::vector<double>& array : ordinates)
+        array.assign(points, 0.0);
 
     for (int k = 0; k < SpectrumCount; ++k) {
         const CatalogueEntry& entry = catalogueEntry(spectrumAtStorage(k));
-        curves[k] = new QwtPlotCurve(QString::fromUtf8(entry.legend));
-        curves[k]->attach(this);
+        curves[static_cast<size_t>(k)] = new QwtPlotCurve(QString::fromUtf8(entry.legend));
+        curves[static_cast<size_t>(k)]->attach(this);
     }
     for (int k = 0; k < SpectrumCount; ++k) {
         const CatalogueEntry& entry = catalogueEntry(spectrumAtStorage(k));
-        QwtPlotCurve* curve = curves[k];
+        QwtPlotCurve* curve = curves[static_cast<size_t>(k)];
         curve->setPen(QColor(entry.pen), 0.0, Qt::SolidLine);
         if (entry.crossSymbols) {
             curve->setSymbol(new QwtSymbol(QwtSymbol::Cross, QBrush(), QPen(Qt::darkRed), QSize(2, 2)));
@@ -127,14 +120,15 @@ void Plot::createCurves()
         showCurveInLegend(curve);
         curve->setVisible(false);
         // Raw samples: the curve reads the arrays in place, so they live exactly as long as it.
-        curve->setRawSamples(abscissa, ordinates[k], pointCount);
+        curve->setRawSamples(abscissa.data(), ordinates[static_cast<size_t>(k)].data(),
+                             static_cast<int>(points));
     }
     setAxisScale(QwtPlot::yLeft, -10.0, 10.0);
 }
 
 void Plot::deleteCurves()
 {
-    if (ordinates[0] == nullptr)
+    if (!hasData())
         return;
 
     // Curves first, so that no curve ever refers to a freed array.
@@ -142,12 +136,26 @@ void Plot::deleteCurves()
         delete curve;
         curve = nullptr;
     }
-    for (double*& array : ordinates) {
-        delete[] array;
-        array = nullptr;
-    }
-    delete[] abscissa;
-    abscissa = nullptr;
+    for (std::vector<double>& array : ordinates)
+        array = std::vector<double>();
+    abscissa = std::vector<double>();
+}
+
+void Plot::setOrdinates(SpectrumId id, std::vector<double> values)
+{
+    if (!hasData())
+        return;
+    const auto k = static_cast<size_t>(catalogueEntry(id).storageIndex);
+    values.resize(abscissa.size(), 0.0);
+    // The curve moves to the new array before the old one is freed, at the end of this call.
+    ordinates[k].swap(values);
+    curves[k]->setRawSamples(abscissa.data(), ordinates[k].data(), static_cast<int>(abscissa.size()));
+}
+
+void Plot::setVerticalRange(double low, double high)
+{
+    yMin = low;
+    yMax = high;
 }
 
 void Plot::createPeakMarkers()

@@ -9,7 +9,7 @@
 
 void VelMont::showLoadedSpectra()
 {
-    plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);
+    plot.setAxisScale(QwtPlot::yLeft, plot.verticalRange().minValue(), plot.verticalRange().maxValue());
     setupCursorPicker();
     // The curves are new: a shown spectrum stays shown across loads through its flag.
     if (plot.hasData()) {
@@ -47,7 +47,8 @@ void VelMont::resetZoomer()
     // the range of the data just loaded.
     const QRectF base = zoomer->zoomBase();
     QStack<QRectF> stack;
-    stack.push(QRectF(base.left(), plot.yMin, base.width(), plot.yMax - plot.yMin));
+    const QwtInterval range = plot.verticalRange();
+    stack.push(QRectF(base.left(), range.minValue(), base.width(), range.maxValue() - range.minValue()));
     zoomer->setZoomStack(stack, 0);
 }
 
@@ -70,7 +71,7 @@ void VelMont::on_pushButton_18_clicked()
     if (!plot.hasData())
         return;
     plot.setAxisScale(QwtPlot::xBottom, 4400.0, 450.0);
-    plot.setAxisScale(QwtPlot::yLeft, plot.yMin, plot.yMax);
+    plot.setAxisScale(QwtPlot::yLeft, plot.verticalRange().minValue(), plot.verticalRange().maxValue());
     plot.replot();
 }
 

@@ -13,6 +13,7 @@
 
 class QStandardItemModel;
 class QwtPlotPicker;
+struct SpectrumSet;
 class Zoomer;
 struct SDL_Thread;
 
@@ -41,10 +42,11 @@ class VelMont : public QMainWindow
     // Conversion of every stored JCAMP-DX file of the catalogue to text.
     void convertAllSpectra();
 
-    // Loading of the text files into the plot and the value table, and the CSV export.
+    // Loading of the text files into the plot and the value table, and the CSV export of the
+    // table once the load has stored the set in it.
     void createValueTable();
     void loadSpectra();
-    void exportValueTable();
+    void exportValueTable(const SpectrumSet& set);
 
     // Display.
     void updatePlotTitle();

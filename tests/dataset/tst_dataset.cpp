@@ -4,10 +4,10 @@
 #include "dataset/csvexport.h"
 #include "dataset/datafile.h"
 #include "dataset/loader.h"
+#include "jcamp/numbers.h"
 #include "textfile.h"
 #include "workdir.h"
 
-#include <QAbstractTableModel>
 #include <QLocale>
 #include <QtTest>
 #include <clocale>
@@ -30,45 +30,12 @@ QByteArray textFile(int n, const std::function<double(int)>& value)
     return text;
 }
 
-// A table of cells, each holding the value it was last given, as the CSV functions read it.
-class CellTable : public QAbstractTableModel
+// A number as the CSV file writes it.
+QString csvNumber(double v)
 {
-  public:
-    CellTable(int rows, int columns, const QVariant& value = QVariant())
-        : rows(rows), columns(columns), cells(rows * columns, value)
-    {
-    }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : rows;
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : columns;
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        return role == Qt::DisplayRole || role == Qt::EditRole
-                   ? cells.at(index.row() * columns + index.column())
-                   : QVariant();
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int) override
-    {
-        cells[index.row() * columns + index.column()] = value;
-        return true;
-    }
-
-  private:
-    int rows, columns;
-    QVector<QVariant> cells;
-};
-
-// The CSV data line of point 0 for one cell holding value.
-QString csvLineOf(const QVariant& value)
-{
-    CellTable model(1, 1);
-    model.setData(model.index(0, 0), value, Qt::EditRole);
-    return csvDataLine(model, 0);
+    char text[jcampnum::General6MaxLength];
+    const char* end = formatCsvNumber(text, v);
+    return QString::fromLatin1(text, static_cast<int>(end - text));
 }
 
 // Sets the C and Qt locales to French (comma as decimal point) for as long as it lives.
@@ -473,42 +440,66 @@ class DatasetTest : public QObject
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
-        QCOMPARE(csvLineOf(value), "4400 ; " + expected + " ; ");
-        QCOMPARE(csvLineOf(value), "4400 ; " + QString::number(value, 'g', 6) + " ; ");
+        QCOMPARE(csvNumber(value), expected);
+        QCOMPARE(csvNumber(value), QString::number(value, 'g', 6));
     }
 
-    // A cell of the start holds the integer 0; one that is no number at all gives 0 as well.
-    void csvNumbersOfOtherCells()
+    // Every kind of double, and above all the exact ties between two six-digit numbers (whole
+    // numbers of 1/1024ths, and seven-digit whole numbers times a power of ten), as Qt writes them.
+    void csvNumbersAgreeWithQt()
     {
-        QCOMPARE(csvLineOf(QVariant(0)), QStringLiteral("4400 ; 0 ; "));
-        QCOMPARE(csvLineOf(QVariant(3)), QStringLiteral("4400 ; 3 ; "));
-        QCOMPARE(csvLineOf(QStringLiteral("abc")), QStringLiteral("4400 ; 0 ; "));
-        QCOMPARE(csvLineOf(QVariant()), QStringLiteral("4400 ; 0 ; "));
+        std::vector<double> values;
+        std::mt19937_64 rng(11);
+        for (int k = 0; k < 100000; ++k) {
+            const std::uint64_t bits = rng();
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            values.push_back(v);
+            const double sign = rng() % 2 ? 1.0 : -1.0;
+            values.push_back(sign * std::ldexp(static_cast<double>(rng() % 2000000000), -int(rng() % 11)));
+            const double tie = static_cast<double>(1000000 + 10 * (rng() % 900000) + 5);
+            values.push_back(sign * tie * std::pow(10.0, int(rng() % 16)));
+            values.push_back(std::nextafter(tie, 0.0));
+            values.push_back(sign * static_cast<double>(rng() % 2000000) * 1e-4);
+        }
+        int mismatches = 0;
+        for (double v : values) {
+            if (csvNumber(v) != QString::number(v, 'g', 6) && ++mismatches <= 5)
+                QCOMPARE(csvNumber(v), QString::number(v, 'g', 6));
+        }
+        QCOMPARE(mismatches, 0);
     }
 
     void csvNumbersIgnoreTheLocale()
     {
         FrenchLocale french;
-        QCOMPARE(csvLineOf(0.25), QStringLiteral("4400 ; 0.25 ; "));
-        QCOMPARE(csvLineOf(-1234.5678), QStringLiteral("4400 ; -1234.57 ; "));
-        QCOMPARE(csvLineOf(1234567.0), QStringLiteral("4400 ; 1.23457e+06 ; "));
+        QCOMPARE(csvNumber(0.25), QStringLiteral("0.25"));
+        QCOMPARE(csvNumber(-1234.5678), QStringLiteral("-1234.57"));
+        QCOMPARE(csvNumber(1234567.0), QStringLiteral("1.23457e+06"));
     }
 
-    void csvLines()
+    void csvText()
     {
         QCOMPARE(csvHeaderLine(),
                  QStringLiteral("abscisse ; BACKGROUND ; CUVE VIDE ; 0% ; 10% ; % inconnu ; 20% ; A ; "
                                 "B ; C ; D ; A - CCL4 ; B - CCL4 ; C - CCL4 ; D - CCL4"));
-        const CellTable table(PointCount, SpectrumCount, QVariant(0));
-        QCOMPARE(csvDataLine(table, PointCount - 1),
-                 QStringLiteral("450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; "));
-        CellTable three(2, 3);
-        const double values[3] = {0.5, 2.50, -1.23456789};
-        for (int k = 0; k < 3; ++k)
-            three.setData(three.index(0, k), values[k], Qt::EditRole);
-        QCOMPARE(csvDataLine(three, 0), QStringLiteral("4400 ; 0.5 ; 2.5 ; -1.23457 ; "));
-        QCOMPARE(csvText(three), QByteArray(csvHeaderLine().toUtf8() +
-                                            "\n4400 ; 0.5 ; 2.5 ; -1.23457 ; \n4398 ; 0 ; 0 ; 0 ; \n"));
+        TableColumns columns;
+        for (std::vector<double>& column : columns)
+            column.assign(PointCount, 0.0);
+        QVERIFY(::csvText(columns, PointCount)
+                    .endsWith("\n450 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"));
+        // A column shorter than the table has 0 in the rows past its end, an empty one 0 in all.
+        for (std::vector<double>& column : columns)
+            column.clear();
+        columns[0] = {0.5, 2.50, -1.23456789};
+        columns[13] = {-0.0, 1e-5};
+        columns[6] = {123456.5};
+        QCOMPARE(::csvText(columns, 3),
+                 QByteArray(csvHeaderLine().toUtf8() +
+                            "\n4400 ; 0.5 ; 0 ; 0 ; 0 ; 0 ; 0 ; 123457 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"
+                            "4398 ; 2.5 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 1e-05 ; \n"
+                            "4396 ; -1.23457 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; 0 ; \n"));
+        QCOMPARE(::csvText(columns, 0), QByteArray(csvHeaderLine().toUtf8() + "\n"));
     }
 };
 

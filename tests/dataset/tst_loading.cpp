@@ -119,8 +119,7 @@ class LoadingTest : public QObject
         VelMont window;
         QVERIFY(!QFileInfo::exists("data"));
         QVERIFY(redLines(window).isEmpty()); // a normal start: the first save makes the folder
-        QCOMPARE(seam(window).plot().yMin, 0.0);
-        QCOMPARE(seam(window).plot().yMax, 0.0);
+        QCOMPARE(seam(window).plot().verticalRange(), QwtInterval(0.0, 0.0));
         QCOMPARE(cell(window, 0, Solvent), 0.0);
     }
 
@@ -129,8 +128,7 @@ class LoadingTest : public QObject
         QDir().mkpath("data");
         VelMont window;
         QCOMPARE(textFile("data/tableau_valeurs.CSV"), expectedCsv([](int, int) { return 0.0; }));
-        QCOMPARE(seam(window).plot().yMin, 0.0);
-        QCOMPARE(seam(window).plot().yMax, 0.0);
+        QCOMPARE(seam(window).plot().verticalRange(), QwtInterval(0.0, 0.0));
     }
 
     void tableShape()
@@ -257,8 +255,7 @@ class LoadingTest : public QObject
     {
         writeTextFile("data/0.TXT", textFile(PointCount, [](int i) { return 0.2 + 1.3 * i / 1975.0; }));
         VelMont window;
-        QCOMPARE(seam(window).plot().yMin, 0.0);
-        QCOMPARE(seam(window).plot().yMax, 1.5);
+        QCOMPARE(seam(window).plot().verticalRange(), QwtInterval(0.0, 1.5));
         QCOMPARE(seam(window).plot().axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0.0);
         QCOMPARE(seam(window).plot().axisScaleDiv(QwtPlot::yLeft).upperBound(), 1.5);
         const QwtScaleDiv bottom = seam(window).plot().axisScaleDiv(QwtPlot::xBottom);
@@ -372,9 +369,11 @@ class LoadingTest : public QObject
         writeTextFile("data/A.TXT", textFile(PointCount, [](int) { return 1.0; }));
         writeTextFile("data/10.TXT", textFile(100, [](int) { return 0.5; }));
         VelMont window;
-        QCOMPARE(seam(window).plot().pointCount, PointCount);
-        QCOMPARE(seam(window).plot().abscissa[0], 4400.0);
-        QCOMPARE(seam(window).plot().abscissa[1975], 450.0);
+        QCOMPARE(int(seam(window).plot().wavenumbers().size()), PointCount);
+        QCOMPARE(seam(window).plot().wavenumbers()[0], 4400.0);
+        QCOMPARE(seam(window).plot().wavenumbers()[1975], 450.0);
+        for (const CatalogueEntry& entry : catalogue())
+            QCOMPARE(int(seam(window).plot().ordinatesOf(entry.id).size()), PointCount);
         QCOMPARE(seam(window).plot().ordinatesOf(DiffA)[1769], 0.75);
         QCOMPARE(seam(window).plot().ordinatesOf(DiffA)[1770], 0.0);
         QCOMPARE(cell(window, 1770, DiffA), 0.75);
@@ -383,8 +382,8 @@ class LoadingTest : public QObject
         QCOMPARE(seam(window).plot().ordinatesOf(Ref10)[100], 0.0);
         QCOMPARE(seam(window).plot().ordinatesOf(Background)[0], 0.0);
         // Hidden entries have their curves detached after the load.
-        for (int k = 0; k < SpectrumCount; ++k)
-            QVERIFY(!seam(window).plot().curves[k]->plot());
+        for (const CatalogueEntry& entry : catalogue())
+            QVERIFY(!seam(window).plot().curveOf(entry.id)->plot());
     }
 
     // A CSV file that cannot be written is reported with its reason, and the old one stays whole.

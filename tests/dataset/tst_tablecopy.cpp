@@ -118,9 +118,24 @@ class TableCopyTest : public QObject
         QCOMPARE(spreadsheetDecimalPoint(locale), decimalPoint);
     }
 
-    // The real key on the view copies the block, not the current cell as the view itself would.
+    // The real key on the view copies the block, not the current cell as the view itself would,
+    // with the decimal point of the system's language. CTest runs this executable under
+    // LC_ALL=fr_FR.UTF-8 and under LC_ALL=C (tests/dataset/CMakeLists.txt).
     void copyKeyOnTheView()
     {
+        const QByteArray locale = qgetenv("LC_ALL");
+        QString expected;
+        if (locale == "fr_FR.UTF-8")
+            expected = QStringLiteral("abscisse\t0%\t10%\t? %\t20%\n"
+                                      "4398\t0,25\t-1,5\t0,123457\t0\n"
+                                      "4396\t12,5\t1,5e-05\t-0,04692\t100\n"
+                                      "4394\t3\t0,5\t0,666667\t-7,25\n");
+        else if (locale == "C")
+            expected = Block3x4;
+        else
+            QFAIL(qPrintable(QStringLiteral("run under LC_ALL=fr_FR.UTF-8 or LC_ALL=C, not \"%1\"")
+                                 .arg(QString::fromLocal8Bit(locale))));
+
         VelMont window;
         showTable(window);
         QTableView* view = seam(window).ui().tableView;
@@ -133,8 +148,6 @@ class TableCopyTest : public QObject
 
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
 
-        QString expected = Block3x4;
-        expected.replace(QLatin1Char('.'), spreadsheetDecimalPoint(QLocale::system()));
         QCOMPARE(QApplication::clipboard()->text(), expected);
     }
 

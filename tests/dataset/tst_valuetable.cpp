@@ -75,6 +75,33 @@ class ValueTableTest : public QObject
         QCOMPARE(changes.count(), 1);
         QCOMPARE(cell(0, DiffD), QVariant(DiffD + 0.5));
     }
+
+    // The columns the CSV file is written from are the table's cells after the load: the set's
+    // values where it loaded an entry (0 past a short file's end), the cells kept elsewhere,
+    // edited or still holding the integer 0 of the start.
+    void tableColumnsAreTheCells()
+    {
+        QStandardItemModel model(4, SpectrumCount);
+        ::fillValueTable(model, QVariant(0));
+        model.setData(model.index(1, catalogueEntry(SolB).column), -7.5, Qt::EditRole);
+        model.setData(model.index(2, catalogueEntry(Solvent).column), 9.0, Qt::EditRole);
+        SpectrumSet set;
+        set.loaded[Solvent] = set.loaded[DiffD] = true;
+        set.values[Solvent] = {0.5, 0.25};
+        set.values[DiffD] = {1.0, 2.0, 3.0, 4.0};
+        ::storeSpectrumSet(model, set);
+
+        const TableColumns columns = ::tableColumns(model, set);
+        for (int k = 0; k < SpectrumCount; ++k) {
+            QCOMPARE(int(columns[size_t(k)].size()), 4);
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(columns[size_t(k)][size_t(i)],
+                         model.data(model.index(i, k), Qt::DisplayRole).toDouble());
+        }
+        QCOMPARE(columns[size_t(catalogueEntry(SolB).column)][1], -7.5);
+        QCOMPARE(columns[size_t(catalogueEntry(Solvent).column)][2], 0.0);
+        QCOMPARE(columns[size_t(catalogueEntry(DiffD).column)][3], 4.0);
+    }
 };
 
 QTEST_MAIN(ValueTableTest)

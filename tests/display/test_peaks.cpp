@@ -58,7 +58,7 @@ void PeaksTest::markerForOneDifferenceSpectrum()
     seam(w).ui().pushButton_4->click();
     const QList<QwtPlotMarker*> markers = attachedMarkers(seam(w).plot());
     QCOMPARE(markers.size(), 1);
-    QCOMPARE(markers[0], seam(w).plot().peakMarkers[0]);
+    QCOMPARE(markers[0], seam(w).plot().peakMarker(0));
     QCOMPARE(markers[0]->xValue(), 1378.0);
     QCOMPARE(markers[0]->label().text(), QStringLiteral("1378"));
 }
@@ -66,11 +66,11 @@ void PeaksTest::markerForOneDifferenceSpectrum()
 void PeaksTest::twoDifferenceSpectraShowNoMarker()
 {
     VelMont w;
-    loadInto(w, 0.0, 0.5, [](SpectrumId id, double* p) {
+    loadInto(w, 0.0, 0.5, [](SpectrumId id, std::vector<double>& p) {
         if (id == DiffA)
-            p[pointOfWavenumber(1378)] = 0.5;
+            p[size_t(pointOfWavenumber(1378))] = 0.5;
         if (id == DiffB)
-            p[pointOfWavenumber(1716)] = 0.4; // ketone window 1700..1725
+            p[size_t(pointOfWavenumber(1716))] = 0.4; // ketone window 1700..1725
     });
     seam(w).ui().pushButton->click();
     seam(w).ui().pushButton_4->click();
@@ -81,7 +81,7 @@ void PeaksTest::twoDifferenceSpectraShowNoMarker()
     seam(w).ui().pushButton_4->click();
     const QList<QwtPlotMarker*> markers = attachedMarkers(seam(w).plot());
     QCOMPARE(markers.size(), 1);
-    QCOMPARE(markers[0], seam(w).plot().peakMarkers[3]);
+    QCOMPARE(markers[0], seam(w).plot().peakMarker(3));
     QCOMPARE(markers[0]->label().text(), QStringLiteral("1716"));
 }
 
@@ -105,7 +105,7 @@ void PeaksTest::noMarkerWithoutDifferenceOrData()
     // Peaks on before any data: markers are created but none is placed.
     seam(w).plot().deleteCurves();
     seam(w).ui().pushButton->click();
-    QVERIFY(seam(w).plot().peakMarkers[7] != nullptr);
+    QVERIFY(seam(w).plot().peakMarker(7) != nullptr);
     QVERIFY(attachedMarkers(seam(w).plot()).isEmpty());
 
     // A band in a measured spectrum is not searched.

@@ -41,12 +41,12 @@ class PlotTest : public QObject
 void PlotTest::setupBeforeAnyLoad()
 {
     display::Plot plot;
-    QCOMPARE(plot.yMin, 10.0);
-    QCOMPARE(plot.yMax, -10.0);
+    QCOMPARE(plot.verticalRange().minValue(), 10.0);
+    QCOMPARE(plot.verticalRange().maxValue(), -10.0);
     QVERIFY(!plot.hasData());
     plot.setupPlot();
-    QCOMPARE(plot.pointCount, 1976);
-    QVERIFY(plot.abscissa == nullptr);
+    QVERIFY(!plot.hasData());
+    QVERIFY(plot.wavenumbers().empty());
     QVERIFY(plot.title().isEmpty());
 
     plot.updateAxes();
@@ -140,12 +140,12 @@ void PlotTest::createCurvesBuildsArraysAndCurves()
     plot.setAxisScale(QwtPlot::yLeft, 0.0, 1.0);
     plot.createCurves();
     QVERIFY(plot.hasData());
-    QCOMPARE(plot.abscissa[0], 4400.0);
-    QCOMPARE(plot.abscissa[1], 4398.0);
-    QCOMPARE(plot.abscissa[1975], 450.0);
-    for (double* p : plot.ordinates)
-        for (int i = 0; i < plot.pointCount; ++i)
-            QCOMPARE(p[i], 0.0);
+    QCOMPARE(int(plot.wavenumbers().size()), 1976);
+    QCOMPARE(plot.wavenumbers()[0], 4400.0);
+    QCOMPARE(plot.wavenumbers()[1], 4398.0);
+    QCOMPARE(plot.wavenumbers()[1975], 450.0);
+    for (const CatalogueEntry& entry : catalogue())
+        QCOMPARE(plot.ordinatesOf(entry.id), std::vector<double>(1976, 0.0));
 
     // All fourteen attached in storage order, hidden, each with its legend.
     const QwtPlotItemList items = plot.itemList(QwtPlotItem::Rtti_PlotCurve);
@@ -156,12 +156,13 @@ void PlotTest::createCurvesBuildsArraysAndCurves()
                                           "Cuve vide", "A - CCL4", "B - CCL4",
                                           "C - CCL4",  "D - CCL4"};
     for (int k = 0; k < SpectrumCount; ++k) {
-        QCOMPARE(items[k], static_cast<QwtPlotItem*>(plot.curves[k]));
-        QCOMPARE(plot.curves[k]->title().text(), QString::fromUtf8(legends[k]));
-        QVERIFY(!plot.curves[k]->isVisible());
-        QCOMPARE(int(plot.curves[k]->dataSize()), 1976);
+        const QwtPlotCurve* curve = plot.curveOf(spectrumAtStorage(k));
+        QCOMPARE(items[k], static_cast<const QwtPlotItem*>(curve));
+        QCOMPARE(curve->title().text(), QString::fromUtf8(legends[k]));
+        QVERIFY(!curve->isVisible());
+        QCOMPARE(int(curve->dataSize()), 1976);
         // Handed unclipped to the painter, the Qwt 6 form of device clipping switched off.
-        QVERIFY(!plot.curves[k]->testPaintAttribute(QwtPlotCurve::ClipPolygons));
+        QVERIFY(!curve->testPaintAttribute(QwtPlotCurve::ClipPolygons));
     }
     plot.updateAxes();
     QCOMPARE(plot.axisScaleDiv(QwtPlot::yLeft).lowerBound(), -10.0);
@@ -172,15 +173,35 @@ void PlotTest::curvesDrawFromTheArraysWithoutCopy()
 {
     display::Plot plot;
     plot.setupPlot();
+    plot.setOrdinates(SolB, {1.0}); // no curves yet: nothing to set
+    QVERIFY(plot.ordinatesOf(SolB).empty());
     plot.createCurves();
-    for (int k = 0; k < SpectrumCount; ++k) {
-        auto* data = dynamic_cast<QwtCPointerData*>(plot.curves[k]->data());
-        QVERIFY(data != nullptr);
-        QCOMPARE(data->xData(), static_cast<const double*>(plot.abscissa));
-        QCOMPARE(data->yData(), static_cast<const double*>(plot.ordinates[k]));
-    }
-    plot.ordinatesOf(SolB)[123] = 0.75;
+    auto drawsInPlace = [&plot](SpectrumId id) {
+        auto* data = dynamic_cast<const QwtCPointerData*>(plot.curveOf(id)->data());
+        return data && data->size() == 1976 && data->xData() == plot.wavenumbers().data() &&
+               data->yData() == plot.ordinatesOf(id).data();
+    };
+    for (const CatalogueEntry& entry : catalogue())
+        QVERIFY2(drawsInPlace(entry.id), entry.legend);
+
+    // One call sets an entry's ordinates: what the curve draws from then on, in place, cut or
+    // padded with 0 to the 1976 points.
+    std::vector<double> values(1976, 0.25);
+    values[123] = 0.75;
+    plot.setOrdinates(SolB, values);
+    QCOMPARE(plot.ordinatesOf(SolB), values);
+    QVERIFY(drawsInPlace(SolB));
     QCOMPARE(plot.curveOf(SolB)->sample(123), QPointF(4400 - 246, 0.75));
+    plot.setOrdinates(DiffC, {1.0, -2.0});
+    QCOMPARE(int(plot.ordinatesOf(DiffC).size()), 1976);
+    QVERIFY(drawsInPlace(DiffC));
+    QCOMPARE(plot.curveOf(DiffC)->sample(1), QPointF(4398, -2.0));
+    QCOMPARE(plot.curveOf(DiffC)->sample(2), QPointF(4396, 0.0));
+    plot.setOrdinates(DiffC, std::vector<double>(3000, 0.5));
+    QCOMPARE(plot.ordinatesOf(DiffC), std::vector<double>(1976, 0.5));
+    QVERIFY(drawsInPlace(DiffC));
+    // The others are untouched.
+    QCOMPARE(plot.ordinatesOf(SolA), std::vector<double>(1976, 0.0));
 }
 
 void PlotTest::curvePens_data()
@@ -262,25 +283,27 @@ void PlotTest::createTwiceAllocatesOnceAndDeleteIsSafe()
     QVERIFY(!plot.hasData());
 
     plot.createCurves();
-    double* const firstArray = plot.ordinates[0];
-    double* const abscissa = plot.abscissa;
-    QwtPlotCurve* const firstCurve = plot.curves[0];
-    firstArray[7] = 0.5;
+    std::vector<double> values(1976, 0.0);
+    values[7] = 0.5;
+    plot.setOrdinates(Solvent, values);
+    const double* const firstArray = plot.ordinatesOf(Solvent).data();
+    const double* const abscissa = plot.wavenumbers().data();
+    QwtPlotCurve* const firstCurve = plot.curveOf(Solvent);
     plot.createCurves();
-    QCOMPARE(plot.ordinates[0], firstArray);
-    QCOMPARE(plot.abscissa, abscissa);
-    QCOMPARE(plot.curves[0], firstCurve);
-    QCOMPARE(plot.ordinates[0][7], 0.5);
+    QCOMPARE(plot.ordinatesOf(Solvent).data(), firstArray);
+    QCOMPARE(plot.wavenumbers().data(), abscissa);
+    QCOMPARE(plot.curveOf(Solvent), firstCurve);
+    QCOMPARE(plot.ordinatesOf(Solvent)[7], 0.5);
     QCOMPARE(plot.itemList(QwtPlotItem::Rtti_PlotCurve).size(), SpectrumCount);
 
     plot.createPeakMarkers();
-    plot.peakMarkers[3]->attach(&plot);
+    plot.peakMarker(3)->attach(&plot);
     plot.deleteCurves();
     QVERIFY(!plot.hasData());
-    QVERIFY(plot.abscissa == nullptr);
-    for (int k = 0; k < SpectrumCount; ++k) {
-        QVERIFY(plot.ordinates[k] == nullptr);
-        QVERIFY(plot.curves[k] == nullptr);
+    QVERIFY(plot.wavenumbers().empty());
+    for (const CatalogueEntry& entry : catalogue()) {
+        QVERIFY(plot.ordinatesOf(entry.id).empty());
+        QVERIFY(plot.curveOf(entry.id) == nullptr);
     }
     QVERIFY(plot.itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
     // The markers outlive the curves.
@@ -289,20 +312,21 @@ void PlotTest::createTwiceAllocatesOnceAndDeleteIsSafe()
 
     // A new allocation after a delete gives fresh zeros.
     plot.createCurves();
-    QCOMPARE(plot.ordinates[0][7], 0.0);
+    QCOMPARE(plot.ordinatesOf(Solvent)[7], 0.0);
 }
 
 void PlotTest::peakMarkers()
 {
     display::Plot plot;
     plot.setupPlot();
-    for (QwtPlotMarker* marker : plot.peakMarkers)
-        QVERIFY(marker == nullptr);
+    for (int k = 0; k < PeakWindowCount; ++k)
+        QVERIFY(plot.peakMarker(k) == nullptr);
     plot.createPeakMarkers();
-    QwtPlotMarker* const first = plot.peakMarkers[0];
+    QwtPlotMarker* const first = plot.peakMarker(0);
     plot.createPeakMarkers();
-    QCOMPARE(plot.peakMarkers[0], first);
-    for (QwtPlotMarker* marker : plot.peakMarkers) {
+    QCOMPARE(plot.peakMarker(0), first);
+    for (int k = 0; k < PeakWindowCount; ++k) {
+        const QwtPlotMarker* marker = plot.peakMarker(k);
         QVERIFY(marker != nullptr);
         QCOMPARE(marker->lineStyle(), QwtPlotMarker::VLine);
         QCOMPARE(marker->linePen().color(), QColor(Qt::blue));
@@ -321,7 +345,7 @@ void PlotTest::windowHoldsPlotOfItsOwn()
     QVERIFY(seam(w).plot().parentWidget() == nullptr);
     QVERIFY(seam(w).plot().isHidden());
     QCOMPARE(seam(w).plot().size(), QSize(600, 600));
-    QCOMPARE(seam(w).plot().pointCount, 1976);
+    QCOMPARE(int(seam(w).plot().wavenumbers().size()), 1976);
     QVERIFY(dynamic_cast<QwtLogScaleEngine*>(seam(w).plot().axisScaleEngine(QwtPlot::xBottom)) != nullptr);
 }
 

@@ -258,8 +258,8 @@ void ZoomPrintTest::zoomBaseAfterLoadingFiles()
     VelMont w;
     seam(w).ui().pushButton_6->click();
     w.loadSpectra();
-    QVERIFY(near(seam(w).plot().yMin, -0.1));
-    QVERIFY(near(seam(w).plot().yMax, 1.2));
+    QVERIFY(near(seam(w).plot().verticalRange().minValue(), -0.1));
+    QVERIFY(near(seam(w).plot().verticalRange().maxValue(), 1.2));
     QVERIFY(seam(w).plot().curveOf(Solvent)->isVisible());
     showPlot(w);
     const Range full{4400.0, 450.0, -0.1, 1.2};
@@ -291,8 +291,7 @@ void ZoomPrintTest::rescaleBeforeAnyLoadDoesNothing()
     seam(w).plot().deleteCurves();
     seam(w).plot().setAxisScale(QwtPlot::xBottom, 3000.0, 2000.0);
     seam(w).plot().setAxisScale(QwtPlot::yLeft, 0.25, 0.5);
-    seam(w).plot().yMin = -3.0;
-    seam(w).plot().yMax = 3.0;
+    seam(w).plot().setVerticalRange(-3.0, 3.0);
     seam(w).ui().pushButton_18->click();
     QVERIFY(sameRange(axes(seam(w).plot()), Range{3000.0, 2000.0, 0.25, 0.5}));
 }

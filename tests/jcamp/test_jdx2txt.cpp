@@ -7,7 +7,10 @@
 #include "util.h"
 
 #ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 using namespace testutil;
@@ -175,3 +178,68 @@ TEST_CASE(namesOutsideAsciiReachTheFilesAndTheMessages)
     CHECK(r.err.find("absent, déjà.jdx : impossible d'ouvrir") != std::string::npos);
     CHECK_EQ(readFile(dir.file("Łódź.txt")), std::string("4000;1\n3998;2\n3996;3\n3994;4\n3992;5\n"));
 }
+
+#ifndef _WIN32
+namespace
+{
+
+bool isLink(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+// An OUTPUT that names jdx2txt's own standard output, by whatever name or link, gets the text
+// there, and every link stays. (/dev/stdout itself is left out: a jdx2txt that replaced it would
+// replace the machine's; the link to /proc/self/fd/1 here is what it is.)
+TEST_CASE(anOutputNamingTheStandardOutputIsWrittenThere)
+{
+    ScratchDir dir;
+    const std::string self = dir.file("self"), chain = dir.file("chain"), toFile = dir.file("to-stdout");
+    CHECK(::symlink("/proc/self/fd/1", self.c_str()) == 0);
+    CHECK(::symlink(self.c_str(), chain.c_str()) == 0);
+    CHECK(::symlink(dir.file("stdout").c_str(), toFile.c_str()) == 0); // the file the output goes to
+    for (const std::string& output : {std::string("-"), std::string("/dev/fd/1"), std::string("/proc/self/fd/1"),
+                                      self, chain, toFile}) {
+        const Run r = jdx2txt(dir, {fixture("commas.jdx"), output});
+        CHECK_EQ(r.status, 0);
+        CHECK_EQ(r.out, std::string("4400;17\n4398;18\n4396;19\n4394;20\n"));
+        CHECK_EQ(r.err, std::string());
+        if (r.out.empty())
+            check::fail(__FILE__, __LINE__, "output " + output);
+    }
+    CHECK(isLink(self) && isLink(chain) && isLink(toFile));
+}
+
+// A link to a device or a pipe is written through; one to a socket is refused. None is replaced.
+TEST_CASE(aLinkToADevicePipeOrSocketIsNeverReplaced)
+{
+    ScratchDir dir;
+    CHECK(::mkfifo(dir.file("pipe").c_str(), 0644) == 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file("socket");
+    CHECK(socketPath.size() < sizeof address.sun_path);
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    CHECK(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    struct Case {
+        std::string target;
+        int status;
+        std::string cause;
+    };
+    for (const Case& c : {Case{"/dev/null", 0, ""}, Case{dir.file("pipe"), 3, "aucun programme ne lit ce tube"},
+                          Case{socketPath, 3, "ce n'est pas un fichier ordinaire"}}) {
+        const std::string link = dir.file("out.txt");
+        ::unlink(link.c_str());
+        CHECK(::symlink(c.target.c_str(), link.c_str()) == 0);
+        const Run r = jdx2txt(dir, {fixture("commas.jdx"), link});
+        CHECK_EQ(r.status, c.status);
+        CHECK(r.err.find(c.cause) != std::string::npos);
+        CHECK(isLink(link));
+    }
+    ::close(sock);
+}
+#endif

@@ -58,10 +58,11 @@ int run(const std::vector<std::string>& args)
                          "de la première ordonnée de la ligne suivante (%s)\n",
                          input.c_str(), c.line, shortest(c.checkValue).c_str(),
                          shortest(c.nextValue).c_str());
-        // /dev/null, /dev/stdout or a pipe as OUTPUT are written to, never replaced.
-        st = output == "-" ? file.writeTextToStandardOutput(separator)
-                           : file.writeText(output, separator, &outputFailure,
-                                            platform::FileWriter::Devices::WriteInPlace);
+        // A name of the standard output (/dev/stdout, a link to the file it goes to) is written
+        // there; /dev/null or a pipe as OUTPUT are written to, never replaced.
+        st = output == "-" || platform::leadsToStandardOutput(output)
+                 ? file.writeTextToStandardOutput(separator)
+                 : file.writeText(output, separator, &outputFailure, platform::FileWriter::Devices::WriteInPlace);
     }
     if (st != JCAMP_OK) {
         const std::string& named = st == JCAMP_CANNOT_OPEN_OUTPUT ? output : input;
