@@ -1,5 +1,7 @@
 #include "acquisition/reception.h"
 
+#include "acquisition/receptionstatus.h"
+
 #include <QtGlobal>
 
 QString receptionOverflowMessage(int capacity)
@@ -11,27 +13,55 @@ QString receptionOverflowMessage(int capacity)
         .arg(amount, QLatin1String(EndLabel));
 }
 
-QString decodeSerialChunk(const QByteArray& bytes)
+namespace
 {
-    QByteArray kept = bytes;
-    kept.replace('\0', QByteArray());
-    return QString::fromLatin1(kept);
-}
 
-bool appendChunkAndFindEnd(QString& buffer, const QString& chunk)
+// Appends text to buffer and tells whether an end label now completes in it.
+bool appendAndFindEnd(QString& buffer, const QString& text)
 {
     const QString label = QString::fromLatin1(EndLabel);
     const int from = qMax(0, buffer.size() - (label.size() - 1));
-    buffer.append(chunk);
-    return !chunk.isEmpty() && buffer.indexOf(label, from) >= 0;
+    buffer.append(text);
+    return !text.isEmpty() && buffer.indexOf(label, from) >= 0;
 }
 
-ReceptionStep appendChunkWithinCapacity(QString& buffer, const QString& chunk, int capacity)
+} // namespace
+
+void Reception::restart()
 {
-    const int room = qMax(0, capacity - buffer.size());
-    if (chunk.size() <= room)
-        return appendChunkAndFindEnd(buffer, chunk) ? ReceptionStep::EndFound : ReceptionStep::Continue;
-    if (appendChunkAndFindEnd(buffer, chunk.left(room)))
+    buffer.clear();
+    waiting = 0;
+    endFound = false;
+    byteCount = 0;
+}
+
+ReceptionStep Reception::take(const QByteArray& bytes)
+{
+    byteCount += bytes.size();
+    QByteArray kept = bytes;
+    kept.replace('\0', QByteArray());
+    const QString text = QString::fromLatin1(kept);
+
+    const int room = qMax(0, limit - buffer.size());
+    const bool fits = text.size() <= room;
+    if (appendAndFindEnd(buffer, fits ? text : text.left(room))) {
+        endFound = true;
+        waiting = 0;
         return ReceptionStep::EndFound;
-    return buffer.contains(QLatin1String(EndLabel)) ? ReceptionStep::Continue : ReceptionStep::Overflow;
+    }
+    if (fits || endFound)
+        return ReceptionStep::Continue;
+    waiting = 0;
+    return ReceptionStep::Overflow;
+}
+
+QString Reception::statusText() const
+{
+    const QString bytes = QString::number(byteCount);
+    if (!endFound)
+        return QString::fromUtf8("Réception en cours : %1 octets reçus").arg(bytes);
+    const std::optional<std::uint32_t> points = receivedPointCount(buffer);
+    if (!points)
+        return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS absent").arg(bytes);
+    return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = %2").arg(bytes, QString::number(*points));
 }
