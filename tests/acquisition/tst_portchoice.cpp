@@ -1,6 +1,7 @@
-// Choosing the spectrometer's port without the environment: KORVAL_IR --port NAME, the port
-// remembered in the settings, the environment variable and the platform's first port, in that
-// order of precedence; KORVAL_IR --list-ports and --help. Over a real pseudo-terminal.
+// Choosing the spectrometer's port: KORVAL_IR --port NAME, the environment variable, the port
+// remembered in the user's settings, the port set for the whole computer and the platform's first
+// port, in that order of precedence; KORVAL_IR --list-ports and --help. Over a real
+// pseudo-terminal; the computer's settings are read from a folder of the test's own.
 
 #include "acquisition/reception.h"
 #include "acquisition/serialport.h"
@@ -29,8 +30,16 @@ namespace
 
 const QString Missing = QStringLiteral("/dev/no-such-serial-port");
 
-// Runs the real program with the arguments; its settings go to settingsHome, and device, when
-// given, is its KORVAL_IR_SERIAL_DEVICE.
+// The computer's settings file under a system configuration folder, as a technician writes it.
+bool writeMachinePort(const QString& folder, const QString& port)
+{
+    return writeTextFile(folder + "/KORVAL/KORVAL_IR.conf",
+                         "[serial]\nport=" + QFile::encodeName(port) + "\n");
+}
+
+// Runs the real program with the arguments; its settings go to settingsHome, the computer's are
+// read from settingsHome/elsewhere (empty), then settingsHome/machine, and device, when given, is its
+// KORVAL_IR_SERIAL_DEVICE.
 struct Run {
     int status = -1;
     QString out;
@@ -41,6 +50,8 @@ Run runProgram(const QStringList& arguments, const QString& settingsHome, const 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+                       settingsHome + "/elsewhere:" + settingsHome + "/machine");
     environment.remove(QStringLiteral("KORVAL_IR_SERIAL_DEVICE"));
     if (!device.isEmpty())
         environment.insert(QStringLiteral("KORVAL_IR_SERIAL_DEVICE"), device);
@@ -161,7 +172,16 @@ class PortChoiceTest : public QObject
                                                                                  : QString();
     }
 
+    // The computer's settings of this process: never the real ones of /etc.
+    QTemporaryDir machine;
+
   private slots:
+    void initTestCase()
+    {
+        QVERIFY(machine.isValid());
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(machine.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, machine.path());
+    }
     void init()
     {
         work = std::make_unique<WorkDir>();
@@ -170,6 +190,7 @@ class PortChoiceTest : public QObject
         setPortOption(QString());
         qunsetenv("KORVAL_IR_SERIAL_DEVICE");
         QSettings(QStringLiteral("KORVAL"), QStringLiteral("KORVAL_IR")).clear();
+        QFile::remove(machine.filePath("KORVAL/KORVAL_IR.conf"));
     }
     void cleanup()
     {
@@ -184,20 +205,30 @@ class PortChoiceTest : public QObject
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("chosen");
         QTest::newRow("option first") << "/dev/ttyUSB0"
                                       << "/dev/ttyUSB1"
                                       << "/dev/ttyUSB2"
+                                      << "/dev/ttyUSB3"
                                       << "/dev/ttyUSB0";
         QTest::newRow("then the environment") << ""
                                               << "/dev/ttyUSB1"
                                               << "/dev/ttyUSB2"
+                                              << "/dev/ttyUSB3"
                                               << "/dev/ttyUSB1";
-        QTest::newRow("then the setting") << ""
-                                          << ""
-                                          << "COM3"
-                                          << "COM3";
+        QTest::newRow("then the user's setting") << ""
+                                                 << ""
+                                                 << "COM3"
+                                                 << "COM4"
+                                                 << "COM3";
+        QTest::newRow("then the computer's setting") << ""
+                                                     << ""
+                                                     << ""
+                                                     << "COM4"
+                                                     << "COM4";
         QTest::newRow("then the platform's first port") << ""
+                                                        << ""
                                                         << ""
                                                         << "" << defaultPortName();
     }
@@ -206,8 +237,9 @@ class PortChoiceTest : public QObject
         QFETCH(QString, option);
         QFETCH(QString, environment);
         QFETCH(QString, remembered);
+        QFETCH(QString, machine);
         QFETCH(QString, chosen);
-        QCOMPARE(choosePort(option, environment, remembered), chosen);
+        QCOMPARE(choosePort(option, environment, remembered, machine), chosen);
 #ifdef Q_OS_WIN
         QCOMPARE(defaultPortName(), QStringLiteral("COM1"));
 #else
@@ -274,12 +306,14 @@ class PortChoiceTest : public QObject
         QTest::addColumn<QString>("way");
         QTest::newRow("option") << "option";
         QTest::newRow("environment") << "environment";
-        QTest::newRow("setting") << "setting";
+        QTest::newRow("user's setting") << "setting";
+        QTest::newRow("computer's setting") << "machine";
     }
     void startButtonOpensTheChosenPort()
     {
         QFETCH(QString, way);
         const QString device = link->deviceName();
+        QVERIFY(writeMachinePort(machine.path(), way == "machine" ? device : Missing));
         if (way == "option") {
             setPortOption(device);
             qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(Missing));
@@ -287,9 +321,12 @@ class PortChoiceTest : public QObject
         } else if (way == "environment") {
             qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(device));
             rememberPort(Missing);
-        } else {
+        } else if (way == "setting") {
             rememberPort(device);
         }
+        // Each lookup reads its own settings only.
+        QCOMPARE(rememberedPort(), way == "machine" ? QString() : way == "setting" ? device : Missing);
+        QCOMPARE(machinePort(), way == "machine" ? device : Missing);
         QCOMPARE(serialDeviceName(), device);
         QCOMPARE(openedPort(), QSerialPort(device).portName());
     }
@@ -392,18 +429,23 @@ class PortChoiceTest : public QObject
         QVERIFY(!QFileInfo::exists(lockOf(link->deviceName())));
     }
 
-    // The real program given --port and KORVAL_IR_SERIAL_DEVICE at once takes --port, and keeps it
-    // for the runs after it, which take the environment variable first, then that port.
-    void theProgramTakesPortBeforeEnvironment()
+    // The real program's order: with the computer's port set in the second folder of
+    // XDG_CONFIG_DIRS, a first run takes it; given --port and KORVAL_IR_SERIAL_DEVICE at once, it takes
+    // --port and keeps it for the runs after it, which take the environment variable first, then that port
+    // before the computer's.
+    void theProgramsOrderOfPorts()
     {
         QTemporaryDir settings;
         QVERIFY(settings.isValid());
         const QString option = QStringLiteral("/dev/ttyUSB-of-the-option");
         const QString environment = QStringLiteral("/dev/ttyUSB-of-the-environment");
+        const QString computer = QStringLiteral("/dev/ttyUSB-of-the-computer");
         const auto chosen = [&](const QStringList& arguments, const QString& device) {
             const Run run = runProgram(arguments, settings.path(), device);
             return run.status == 0 ? run.out.chopped(1).split('\n').last() : run.err;
         };
+        QVERIFY(writeMachinePort(settings.filePath("machine"), computer));
+        QCOMPARE(chosen({"--list-ports"}, QString()), chosenLine(computer, false));
         QCOMPARE(chosen({"--port", option, "--list-ports"}, environment), chosenLine(option, false));
         QCOMPARE(chosen({"--list-ports"}, environment), chosenLine(environment, false));
         QCOMPARE(chosen({"--list-ports"}, QString()), chosenLine(option, false));
