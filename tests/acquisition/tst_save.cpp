@@ -49,6 +49,15 @@ QByteArray savedFile(const QString& title, int base)
     return demoJcamp(title, base) + "\n";
 }
 
+// Where data line k of a received text begins (0 is the first line after the XYDATA label).
+int dataLineStart(const QString& text, int k)
+{
+    int at = text.indexOf("\n", text.indexOf("##XYDATA=")) + 1;
+    for (int i = 0; i < k; ++i)
+        at = text.indexOf("\n", at) + 1;
+    return at;
+}
+
 // The entries of a folder, hidden ones and links included, in name order.
 QStringList entriesOf(const QString& folder)
 {
@@ -160,17 +169,25 @@ class TestSave : public QObject
         work.reset();
     }
 
+    // With the prompt item chosen the button does nothing; with nothing received since the start
+    // button it says so. Neither asks, writes or changes the name saved last.
     void nothingToSave_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("buffer");
-        QTest::newRow("prompt item") << QString::fromUtf8("Choix du fichier à sauvegarder") << "##TITLE=x\n";
-        QTest::newRow("empty buffer") << "10.JDX" << QString();
+        QTest::addColumn<QString>("said");
+        QTest::newRow("prompt item") << QString::fromUtf8("Choix du fichier à sauvegarder") << "##TITLE=x\n"
+                                     << QString();
+        QTest::newRow("empty buffer")
+            << "10.JDX" << QString()
+            << QString::fromUtf8(
+                   "\nRien à enregistrer : aucun spectre n'a été reçu depuis le dernier Démarrage\n");
     }
     void nothingToSave()
     {
         QFETCH(QString, item);
         QFETCH(QString, buffer);
+        QFETCH(QString, said);
         writeTextFile("data/10.TXT", "4400;1\n"); // would ask the question if it got that far
         makeWindow();
         receiveText(*window, buffer);
@@ -179,7 +196,9 @@ class TestSave : public QObject
         answerNextQuestion(Answer::Accept);
         save(item);
         QVERIFY(!seen.asked);
-        QCOMPARE(consoleText(*window), console);
+        QCOMPARE(consoleText(*window), console + said);
+        if (!said.isEmpty())
+            QVERIFY(endsWithRedLine(said.trimmed()));
         QCOMPARE(seam(*window).lastSavedName(), lastSaved);
         QCOMPARE(QDir("data").entryList(QDir::Files).contains("10.JDX"), false);
     }
@@ -199,6 +218,29 @@ class TestSave : public QObject
         QTest::newRow("no title first") << "garbage\r\n" + whole << notJcamp;
         QTest::newRow("no data block") << "##TITLE=a\r\n1 2\r\n##END=\r\n" << notJcamp;
         QTest::newRow("only the end label") << "##END=\r\n" << notJcamp;
+        // Texts that lost something in the middle but end properly. Data line k is line 13 + k of
+        // the text; each holds 10 points.
+        const QString altered =
+            QString::fromUtf8("Échec de l'enregistrement : la transmission est altérée (%1)");
+        const auto at = [&whole](int k) { return dataLineStart(whole, k); };
+        QTest::newRow("three lines lost") << whole.left(at(100)) + whole.mid(at(103))
+                                          << altered.arg("1946 points reçus pour NPOINTS = 1976");
+        QTest::newRow("cut after 29 data lines, then the end label")
+            << whole.left(at(29)) + "##END=\r\n"
+            << altered.arg("291 points reçus pour NPOINTS = 1976");
+        // The 500 bytes took the end of line 60 and about 13 lines after it.
+        QTest::newRow("500 bytes lost from the middle of a line")
+            << whole.left(at(60) + 7) + whole.mid(at(60) + 507)
+            << altered.arg("1840 points reçus pour NPOINTS = 1976");
+        QString x = whole;
+        x.replace(at(50), 4, "3420"); // the line of 3400 cm-1
+        QTest::newRow("an abscissa garbled")
+            << x << altered.arg(QString::fromUtf8("contrôle de la ligne 63 en échec"));
+        QString y = whole;
+        const int sqz = at(50) + 4; // the line's first ordinate, a SQZ letter and its digits
+        y[sqz] = QChar(y[sqz].unicode() + 1);
+        QTest::newRow("an ordinate garbled")
+            << y << altered.arg(QString::fromUtf8("contrôle de la ligne 62 en échec"));
     }
     void refusedReception()
     {
@@ -253,6 +295,38 @@ class TestSave : public QObject
                      QString::fromUtf8("\nDonnees sauvegardees\n\nÉchec de l'écriture de "
                                        "data/tableau_valeurs.CSV : c'est un dossier\n")),
                  qPrintable(consoleText(*window).right(300)));
+    }
+
+    // A save whose text file cannot be written leaves the old text file on show under the new
+    // spectrum's name: the console says so after the conversion's failure.
+    void oldValuesOnShowAreSaidToBeOld()
+    {
+        SmallDisk disk("data", "1m");
+        if (!disk.valid())
+            QSKIP("a real full disk needs root, to mount a small tmpfs as data/");
+        writeTextFile("data/20.JDX", demoJcamp("old 20 %", 100));
+        makeWindow();
+        const QByteArray oldText = textFile("data/20.TXT");
+        QVERIFY(oldText.size() > 16 * 1024);
+        seam(*window).receptionBuffer() = received("new 20 %", 900);
+        // Room for the new spectrum, not for its text file as well.
+        disk.fill();
+        QFile filler("data/.filler");
+        QVERIFY(filler.resize(filler.size() - savedFile("new 20 %", 900).size() - 8 * 1024));
+        answerNextQuestion(Answer::Accept);
+        save("20.JDX");
+        QCOMPARE(textFile("data/20.JDX"), savedFile("new 20 %", 900));
+        QCOMPARE(textFile("data/20.TXT"), oldText);
+        const QString console = consoleText(*window);
+        const QString saved = QString::fromUtf8("\nDonnees sauvegardees\n");
+        const QString failed = QString::fromUtf8(
+            "\nErreur enregistrement de 20.TXT\nMerci de refaire l enregistrement du spectre sur "
+            "l'ordinateur\nimpossible d'écrire data/20.TXT : disque plein\n"
+            "Les valeurs affichées pour 20.JDX sont celles de l'ancien spectre\n");
+        QVERIFY2(console.contains(saved + failed), qPrintable(console.right(600)));
+        // What is on show is indeed the old spectrum.
+        const QStandardItemModel* model = seam(*window).valueModel();
+        QCOMPARE(model->data(model->index(7, catalogueEntry(Ref20).column)).toDouble(), demoOrdinate(100, 7));
     }
 
     // The question depends on the text file only: a lone .JDX is replaced without asking, and
