@@ -308,7 +308,7 @@ class TestSave : public QObject
         makeWindow();
         const QByteArray oldText = textFile("data/20.TXT");
         QVERIFY(oldText.size() > 16 * 1024);
-        seam(*window).receptionBuffer() = received("new 20 %", 900);
+        receiveText(*window, received("new 20 %", 900));
         // Room for the new spectrum, not for its text file as well.
         disk.fill();
         QFile filler("data/.filler");
