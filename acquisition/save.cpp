@@ -58,6 +58,8 @@ bool confirmOverwrite(QWidget* parent, const QString& name, const QString& detai
 
 void VelMont::on_pushButton_3_clicked()
 {
+    // The text received since the start button.
+    const QString& receptionBuffer = serialReception.receptionBuffer();
     if (ui.comboBox->currentIndex() <= 0)
         return;
     const QString name = ui.comboBox->currentText();

@@ -242,7 +242,7 @@ class TestSave : public QObject
         QFETCH(QString, said);
         writeTextFile("data/10.TXT", "4400;1\n"); // would ask the question if it got that far
         makeWindow();
-        seam(*window).receptionBuffer() = buffer;
+        receiveText(*window, buffer);
         const QString console = consoleText(*window);
         const QString lastSaved = seam(*window).lastSavedName();
         answerNextQuestion(Answer::Accept);
@@ -304,7 +304,7 @@ class TestSave : public QObject
         const QStringList files = entriesOf("data");
         const QByteArray text = textFile("data/10.TXT");
         seam(*window).lastSavedName() = QStringLiteral("0.JDX");
-        seam(*window).receptionBuffer() = buffer;
+        receiveText(*window, buffer);
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QVERIFY(!seen.asked);
@@ -316,13 +316,13 @@ class TestSave : public QObject
         QCOMPARE(textFile("data/10.TXT"), text);
         QCOMPARE(entriesOf("data"), files);
         QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("0.JDX"));
-        QCOMPARE(seam(*window).receptionBuffer(), buffer);
+        QCOMPARE(window->reception().receptionBuffer(), buffer);
     }
 
     void saveWithoutQuestion()
     {
         makeWindow();
-        seam(*window).receptionBuffer() = received("b", 300);
+        receiveText(*window, received("b", 300));
         answerNextQuestion(Answer::CancelButton);
         save("B.JDX");
         QVERIFY(!seen.asked);
@@ -331,7 +331,7 @@ class TestSave : public QObject
         QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("B.JDX"));
         QVERIFY(!QFileInfo::exists("data/anciens")); // nothing was replaced
         // The buffer is left as it was, ready to be saved under another name.
-        QCOMPARE(seam(*window).receptionBuffer(), received("b", 300));
+        QCOMPARE(window->reception().receptionBuffer(), received("b", 300));
     }
 
     // What goes wrong after the spectrum is written (here the CSV file, whose name a folder
@@ -340,7 +340,7 @@ class TestSave : public QObject
     {
         QVERIFY(QDir().mkpath("data/tableau_valeurs.CSV"));
         makeWindow();
-        seam(*window).receptionBuffer() = received("b", 300);
+        receiveText(*window, received("b", 300));
         save("B.JDX");
         QCOMPARE(textFile("data/B.JDX"), savedFile("b", 300));
         QVERIFY2(consoleText(*window).endsWith(
@@ -360,7 +360,7 @@ class TestSave : public QObject
         makeWindow();
         const QByteArray oldText = textFile("data/20.TXT");
         QVERIFY(oldText.size() > 16 * 1024);
-        seam(*window).receptionBuffer() = received("new 20 %", 900);
+        receiveText(*window, received("new 20 %", 900));
         // Room for the new spectrum, not for its text file as well.
         disk.fill();
         QFile filler("data/.filler");
@@ -387,7 +387,7 @@ class TestSave : public QObject
     {
         writeTextFile("data/C.JDX", "old\n");
         makeWindow();
-        seam(*window).receptionBuffer() = received("new", 500);
+        receiveText(*window, received("new", 500));
         answerNextQuestion(Answer::CancelButton);
         save("C.JDX");
         QVERIFY(!seen.asked);
@@ -457,7 +457,7 @@ class TestSave : public QObject
         writeTextFile("data/D.TXT", "4400;1\n");
         makeWindow();
         seam(*window).lastSavedName() = QStringLiteral("0.JDX");
-        seam(*window).receptionBuffer() = received("d", 400);
+        receiveText(*window, received("d", 400));
         answerNextQuestion(answer);
         save("D.JDX");
         QVERIFY(seen.asked);
@@ -499,7 +499,7 @@ class TestSave : public QObject
                                      QFileDevice::FileModificationTime));
         }
         makeWindow();
-        seam(*window).receptionBuffer() = received("Nouveau 10 %", 200);
+        receiveText(*window, received("Nouveau 10 %", 200));
         const QString details =
             QString::fromUtf8("Le spectre « Ancien 10 % » (fichier data/10.JDX, modifié le "
                               "20/12/2026 à 16:45) sera remplacé par le spectre reçu "
@@ -529,7 +529,7 @@ class TestSave : public QObject
         makeWindow();
         const QStringList titles{"premier", "second", "troisième"};
         for (int i = 0; i < titles.size(); ++i) {
-            seam(*window).receptionBuffer() = received(titles[i], 100 * i);
+            receiveText(*window, received(titles[i], 100 * i));
             answerNextQuestion(Answer::Accept);
             save("A.JDX");
             QCOMPARE(seen.asked, i > 0); // the first save made A.TXT
@@ -552,7 +552,7 @@ class TestSave : public QObject
     {
         QVERIFY(QDir("data").removeRecursively());
         makeWindow();
-        seam(*window).receptionBuffer() = received("x", 0);
+        receiveText(*window, received("x", 0));
         save("A.JDX");
         QCOMPARE(textFile("data/A.JDX"), savedFile("x", 0));
         QVERIFY(endsWithSaved());
@@ -563,7 +563,7 @@ class TestSave : public QObject
     {
         writeTextFile("data/20.JDX", "old spectrum\n");
         makeWindow();
-        seam(*window).receptionBuffer() = received("new", 0);
+        receiveText(*window, received("new", 0));
         QVERIFY(selectSaveItem(*window, "20.JDX"));
         QCOMPARE(::chmod(QFile::encodeName(work->path()).constData(), 0755), 0);
         QCOMPARE(::chmod("data", 0555), 0);
@@ -591,7 +591,7 @@ class TestSave : public QObject
             QSKIP("a real full disk needs root, to mount a small tmpfs as data/");
         writeTextFile("data/20.JDX", demoJcamp("old 20 %", 100));
         makeWindow();
-        seam(*window).receptionBuffer() = received("new 20 %", 900);
+        receiveText(*window, received("new 20 %", 900));
         disk.fill();
         answerNextQuestion(Answer::Accept);
         save("20.JDX");
@@ -638,7 +638,7 @@ class TestSave : public QObject
         }
         makeWindow();
         const QStringList files = entriesOf("data");
-        seam(*window).receptionBuffer() = received("b", 0);
+        receiveText(*window, received("b", 0));
         QVERIFY(selectSaveItem(*window, "B.JDX"));
         {
             AsUnprivilegedUser nobody;
@@ -672,7 +672,7 @@ class TestSave : public QObject
         const QString pointed = work->filePath(target);
         QVERIFY(QFile::link(pointed, "data/10.JDX"));
         makeWindow();
-        seam(*window).receptionBuffer() = received("10 %", 0);
+        receiveText(*window, received("10 %", 0));
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QVERIFY(endsWithSaved());
@@ -695,7 +695,7 @@ class TestSave : public QObject
         writeTextFile("data/inconnu.JDX", demoJcamp("old unknown", 100));
         writeTextFile("data/inconnu.TXT", "4400;0.1\n");
         makeWindow();
-        seam(*window).receptionBuffer() = QString::fromLatin1(demoJcamp("unknown", 3000));
+        receiveText(*window, QString::fromLatin1(demoJcamp("unknown", 3000)));
         answerNextQuestion(Answer::Accept);
         save("INCONNU.JDX");
         QVERIFY(seen.asked);
@@ -735,7 +735,7 @@ class TestSave : public QObject
         const CatalogueEntry& e = catalogueEntry(SpectrumId(entry));
         makeWindow();
         const int base = 100 * (entry + 1);
-        seam(*window).receptionBuffer() = QString::fromLatin1(demoJcamp(e.comboText, base, "\r\n"));
+        receiveText(*window, QString::fromLatin1(demoJcamp(e.comboText, base, "\r\n")));
         save(e.comboText);
         QVERIFY(endsWithSaved());
 
@@ -773,15 +773,15 @@ class TestSave : public QObject
             QVERIFY(link.send(text.mid(at, piece)));
             // The line hands the bytes over in its own time: wait until all sent so far are in.
             const qint64 sent = qMin(at + piece, text.size());
-            QTRY_COMPARE(seam(*window).receptionBuffer().size() +
+            QTRY_COMPARE(window->reception().receptionBuffer().size() +
                              seam(*window).serialPort().load()->bytesAvailable(),
                          sent);
             while (seam(*window).serialPort().load()->bytesAvailable() > 0)
                 pollOnce(*window);
         }
         qunsetenv("KORVAL_IR_SERIAL_DEVICE");
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
-        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
+        QVERIFY(!window->reception().waitingForData());
+        QCOMPARE(window->reception().receptionBuffer(), QString::fromLatin1(text));
         QString shown = QString::fromLatin1(text + "\n");
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(consoleTextInColour(*window, Blue), shown);
