@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -53,11 +54,12 @@ QMargins windowFrameMargins(QWidget* window)
     // The platform's window, made now if the window was never shown: some platforms know its
     // frame from the start.
     window->winId();
-    if (const QWindow* handle = window->windowHandle()) {
-        const QMargins margins = handle->frameMargins();
-        if (!margins.isNull())
-            return margins;
-    }
+    const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    // Windows and the offscreen platform know the frame of a window before it is shown, and the
+    // frame buffer platforms draw none; under X11 and Wayland the window manager adds it later.
+    const QString platform = QGuiApplication::platformName();
+    if (!margins.isNull() || (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))))
+        return margins;
     // A title bar of about two lines of text and thin borders, as window managers draw them.
     const int title = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
                                2 * QFontMetrics(QApplication::font()).height());

@@ -10,8 +10,8 @@ class QWidget;
 // The programs' windows open inside the available area of their screen (see windowfit.h): a main
 // window and the plot window beside it when there is room, neither larger than the screen.
 
-// The window's frame margins: the platform's when it knows them, else (a window not yet shown under
-// a window manager that sets them later) an estimate of a title bar and borders. Makes the
+// The window's frame margins: the platform's, or, for a window not yet shown under X11 or Wayland,
+// whose window manager adds the frame later, an estimate of a title bar and borders. Makes the
 // platform's window of a window never shown.
 QMargins windowFrameMargins(QWidget* window);
 // The available area of the screen the window is on, or will open on.

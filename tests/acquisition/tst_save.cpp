@@ -418,7 +418,7 @@ class TestSave : public QObject
         writeTextFile("data/10.JDX", demoJcamp(oldTitle, 100));
         writeTextFile("data/10.TXT", "4400;0.1\n");
         makeWindow();
-        seam(*window).receptionBuffer() = received(newTitle, 200);
+        receiveText(*window, received(newTitle, 200));
         QStringList faults;
         QString details;
         answerer = std::make_unique<QObject>();
