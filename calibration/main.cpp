@@ -9,7 +9,8 @@
 int main(int argc, char* argv[])
 {
     // --help needs no window system, so that it also works over a remote shell.
-    if (parseCalibrationCommandLine(argumentsOf(argc, argv)).action != CalibrationCommandLine::Action::Start) {
+    if (parseCalibrationCommandLine(argumentsOf(argc, argv)).action !=
+        CalibrationCommandLine::Action::Start) {
         QCoreApplication app(argc, argv);
         installQtFrenchTranslations(app);
         const CalibrationCommandLine line = parseCalibrationCommandLine(QCoreApplication::arguments());

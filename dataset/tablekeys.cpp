@@ -45,7 +45,8 @@ void addTableKeys(QTableView* view)
     new TableCopyFilter(view);
     // A shortcut of the view's window that only acts while the view itself is visible: the tab
     // bar or a button of the tab may have the focus.
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_G), view, nullptr, nullptr, Qt::WindowShortcut);
+    auto* shortcut =
+        new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_G), view, nullptr, nullptr, Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, view, [view] { askAndGoToWavenumber(view); });
     view->setToolTip(QString::fromUtf8(TableKeysToolTip));
 }

@@ -12,7 +12,8 @@ namespace
 class PointerFollower : public QObject
 {
   public:
-    PointerFollower(QwtPlot* plot, std::function<QString(double)> textAt, std::function<void(const QString&)> show)
+    PointerFollower(QwtPlot* plot, std::function<QString(double)> textAt,
+                    std::function<void(const QString&)> show)
         : QObject(plot->canvas()), plot(plot), textAt(std::move(textAt)), show(std::move(show))
     {
         plot->canvas()->setMouseTracking(true);
@@ -25,8 +26,8 @@ class PointerFollower : public QObject
         case QEvent::MouseMove: {
             // The map, not the plot's invTransform, which takes whole pixels: a pointer between two
             // pixels (at a fractional scale) reads where it is.
-            const double x =
-                plot->canvasMap(QwtPlot::xBottom).invTransform(static_cast<QMouseEvent*>(event)->localPos().x());
+            const double x = plot->canvasMap(QwtPlot::xBottom)
+                                 .invTransform(static_cast<QMouseEvent*>(event)->localPos().x());
             show(textAt(x));
             break;
         }

@@ -5,8 +5,8 @@
 #include "shell/velmont.h"
 
 #include <QPen>
-#include <QStatusBar>
 #include <QStack>
+#include <QStatusBar>
 #include <qwt_picker_machine.h>
 #include <qwt_plot_picker.h>
 
@@ -22,9 +22,11 @@ QString spectrumReadout(const display::Plot& plot, const VelMont& window, double
     if (plot.hasData()) {
         for (const CatalogueEntry& entry : catalogue())
             if (window.shownFlag(entry.id) == 1)
-                values.append({QString::fromUtf8(entry.header), plot.ordinatesOf(entry.id)[static_cast<size_t>(point)]});
+                values.append({QString::fromUtf8(entry.header),
+                               plot.ordinatesOf(entry.id)[static_cast<size_t>(point)]});
     }
-    return readoutText(QString::number(wavenumberOfPoint(point)) + QStringLiteral(" cm-1"), values, QLocale());
+    return readoutText(QString::number(wavenumberOfPoint(point)) + QStringLiteral(" cm-1"), values,
+                       QLocale());
 }
 
 } // namespace
@@ -93,7 +95,8 @@ void VelMont::setupCursorPicker()
     readout->setObjectName(QStringLiteral("valueReadout"));
     statusBar()->addPermanentWidget(readout);
     followPointer(
-        &plot, [this](double x) { return spectrumReadout(plot, *this, x); }, [readout](const QString& text) { readout->showText(text); });
+        &plot, [this](double x) { return spectrumReadout(plot, *this, x); },
+        [readout](const QString& text) { readout->showText(text); });
 }
 
 void VelMont::on_pushButton_18_clicked()

@@ -58,7 +58,8 @@ QMargins windowFrameMargins(QWidget* window)
     // Windows and the offscreen platform know the frame of a window before it is shown, and the
     // frame buffer platforms draw none; under X11 and Wayland the window manager adds it later.
     const QString platform = QGuiApplication::platformName();
-    if (!margins.isNull() || (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))))
+    if (!margins.isNull() ||
+        (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))))
         return margins;
     // A title bar of about two lines of text and thin borders, as window managers draw them.
     const int title = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight),

@@ -400,7 +400,8 @@ class PortChoiceTest : public QObject
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.resize(588, 666);
-            button = windowfit::mainFramePosition(window.size(), seam(window).plot().size(), QRect(QPoint(), screen)) +
+            button = windowfit::mainFramePosition(window.size(), seam(window).plot().size(),
+                                                  QRect(QPoint(), screen)) +
                      start->mapTo(&window, start->rect().center());
         }
         const quint16 port = freeLocalPort();

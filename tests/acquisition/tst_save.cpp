@@ -13,9 +13,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QScreen>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSerialPort>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -99,7 +99,8 @@ QStringList questionLayoutFaults(QMessageBox* box)
                           .arg(box->width())
                           .arg(box->height());
         // Wrapped, its lines at its width; or each paragraph on one line, as wide as the label.
-        const QSize needed = found->wordWrap() ? QSize(0, found->heightForWidth(g.width())) : found->sizeHint();
+        const QSize needed =
+            found->wordWrap() ? QSize(0, found->heightForWidth(g.width())) : found->sizeHint();
         if (g.width() < needed.width() || g.height() < needed.height())
             faults << QString("%1 is %2x%3 for %4x%5")
                           .arg(name)
@@ -110,7 +111,8 @@ QStringList questionLayoutFaults(QMessageBox* box)
         const QFontMetrics metrics(found->font());
         for (const QString& word : text.split(QRegularExpression("[\\s\\x{200B}]+"), Qt::SkipEmptyParts))
             if (metrics.horizontalAdvance(word) > found->contentsRect().width())
-                faults << QString("%1: \"%2\" wider than %3").arg(name, word).arg(found->contentsRect().width());
+                faults
+                    << QString("%1: \"%2\" wider than %3").arg(name, word).arg(found->contentsRect().width());
     }
     if (labels.size() == 2 && labels[0]->geometry().intersects(labels[1]->geometry()))
         faults << "the two texts overlap";
@@ -405,11 +407,13 @@ class TestSave : public QObject
     {
         QTest::addColumn<QString>("oldTitle");
         QTest::addColumn<QString>("newTitle");
-        QTest::newRow("short") << "10%" << "10% bis";
+        QTest::newRow("short") << "10%"
+                               << "10% bis";
         const QString words = QStringLiteral("Solution 10% de CHCl3 dans CCl4, cuve de 0,1 mm, ");
         QTest::newRow("long words") << words.repeated(2) << words.repeated(3);
         QTest::newRow("wide unbroken") << QString(200, QLatin1Char('W')) << QString(200, QLatin1Char('M'));
-        QTest::newRow("mixed") << "A" + QString(60, QLatin1Char('-')) + " B" << words + QString(90, QLatin1Char('W'));
+        QTest::newRow("mixed") << "A" + QString(60, QLatin1Char('-')) + " B"
+                               << words + QString(90, QLatin1Char('W'));
     }
     void questionTextsWrapApart()
     {

@@ -18,8 +18,8 @@ class CalibrationCommandLineTest : public QObject
         QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QString();
         QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 64 << QStringList() << "bogus";
-        QTest::newRow("stray argument") << QStringList{"0.TXT"} << 64 << QStringList()
-                                        << "Argument inattendu : 0.TXT";
+        QTest::newRow("stray argument")
+            << QStringList{"0.TXT"} << 64 << QStringList() << "Argument inattendu : 0.TXT";
     }
     void printsWithoutWindowSystem()
     {

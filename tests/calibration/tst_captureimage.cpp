@@ -1,10 +1,10 @@
 // The calibration window in process, offscreen: its form, the computation behind the buttons, the
 // plot window with its curves, scales and interaction, and printing through the real print dialog.
 #include "calibration/captureimage.h"
+#include "display/plotexport.h"
 #include "examplereport.h"
 #include "legendicon.h"
 #include "modaldialog.h"
-#include "display/plotexport.h"
 #include "plotpicture.h"
 #include "screenplacement.h"
 #include "shell/screenfit.h"
@@ -742,7 +742,8 @@ void TestCaptureImage::shortcutsNamedInTooltip()
     calibration::Plot& plot = window.calibrationPlot();
     for (QWidget* part : {static_cast<QWidget*>(plot.titleLabel()), static_cast<QWidget*>(plot.legend())}) {
         const QString tip = toolTipShownAt(part, part->rect().center());
-        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")),
+                 qPrintable(tip));
     }
     QCOMPARE(toolTipShownAt(plot.canvas(), plot.canvas()->rect().center()), QString());
 }

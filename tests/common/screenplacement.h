@@ -50,7 +50,9 @@ inline QStringList placementFaults(QWidget* main, QWidget* companion, QSize main
     const QSize companionFrameSize = companionFrame.size() - companion->size();
     if (companionWanted.height() + companionFrameSize.height() <= area.height() &&
         companion->height() != companionWanted.height())
-        faults << QStringLiteral("companion %1 high, not %2").arg(companion->height()).arg(companionWanted.height());
+        faults << QStringLiteral("companion %1 high, not %2")
+                      .arg(companion->height())
+                      .arg(companionWanted.height());
     const int besideWidth = std::max(companion->minimumSizeHint().width(), companionWanted.width() / 2) +
                             companionFrameSize.width();
     if (mainFrame.width() + windowfit::Gap + besideWidth <= area.width()) {
@@ -60,7 +62,9 @@ inline QStringList placementFaults(QWidget* main, QWidget* companion, QSize main
         if (mainFrame.width() + windowfit::Gap + companionWanted.width() + companionFrameSize.width() <=
                 area.width() &&
             companion->width() != companionWanted.width())
-            faults << QStringLiteral("companion %1 wide, not %2").arg(companion->width()).arg(companionWanted.width());
+            faults << QStringLiteral("companion %1 wide, not %2")
+                          .arg(companion->width())
+                          .arg(companionWanted.width());
     }
     return faults;
 }
@@ -74,8 +78,12 @@ inline QStringList cutButtons(QWidget* window)
         if (!button->isVisible() || button->text().isEmpty())
             continue;
         const QFontMetrics metrics(button->font());
-        if (button->width() < metrics.horizontalAdvance(button->text()) || button->height() < metrics.height())
-            cut << QStringLiteral("%1 (%2) %3x%4").arg(button->objectName(), button->text()).arg(button->width()).arg(button->height());
+        if (button->width() < metrics.horizontalAdvance(button->text()) ||
+            button->height() < metrics.height())
+            cut << QStringLiteral("%1 (%2) %3x%4")
+                       .arg(button->objectName(), button->text())
+                       .arg(button->width())
+                       .arg(button->height());
     }
     return cut;
 }

@@ -5,21 +5,21 @@
 #include "dataset/tablecopy.h"
 #include "dataset/tablecopyfilter.h"
 #include "dataset/valuetable.h"
-#include "shell/velmont.h"
-#include "velmontseam.h"
 #include "modaldialog.h"
+#include "shell/velmont.h"
 #include "tooltip.h"
+#include "velmontseam.h"
 #include "workdir.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
-#include <QSpinBox>
-#include <QTabBar>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QtTest>
 #include <memory>
 
@@ -280,7 +280,8 @@ class TableCopyTest : public QObject
         QTableView* view = seam(window).ui().tableView;
         const QRect cell = view->visualRect(seam(window).valueModel()->index(3, Ref10));
         const QString tip = toolTipShownAt(view->viewport(), cell.center());
-        QVERIFY2(tip.contains(QStringLiteral("Ctrl+C")) && tip.contains(QStringLiteral("Ctrl+G")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+C")) && tip.contains(QStringLiteral("Ctrl+G")),
+                 qPrintable(tip));
     }
 
   private:

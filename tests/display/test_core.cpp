@@ -181,13 +181,20 @@ void DisplayCoreTest::readoutNumbers_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("french");
     QTest::addColumn<QString>("c");
-    QTest::newRow("five digits") << 0.16706 << "0,16706" << "0.16706";
-    QTest::newRow("trailing zeros dropped") << 0.2857 << "0,2857" << "0.2857";
-    QTest::newRow("six digits at most") << 0.123456789 << "0,123457" << "0.123457";
-    QTest::newRow("negative") << -0.04692 << "-0,04692" << "-0.04692";
-    QTest::newRow("no group separator") << 12345.5 << "12345,5" << "12345.5";
-    QTest::newRow("small") << 1.5e-05 << "1,5e-05" << "1.5e-05";
-    QTest::newRow("zero") << 0.0 << "0" << "0";
+    QTest::newRow("five digits") << 0.16706 << "0,16706"
+                                 << "0.16706";
+    QTest::newRow("trailing zeros dropped") << 0.2857 << "0,2857"
+                                            << "0.2857";
+    QTest::newRow("six digits at most") << 0.123456789 << "0,123457"
+                                        << "0.123457";
+    QTest::newRow("negative") << -0.04692 << "-0,04692"
+                              << "-0.04692";
+    QTest::newRow("no group separator") << 12345.5 << "12345,5"
+                                        << "12345.5";
+    QTest::newRow("small") << 1.5e-05 << "1,5e-05"
+                           << "1.5e-05";
+    QTest::newRow("zero") << 0.0 << "0"
+                          << "0";
 }
 
 void DisplayCoreTest::readoutNumbers()

@@ -5,8 +5,8 @@
 
 #include "display/plotexport.h"
 #include "plotpicture.h"
-#include "tooltip.h"
 #include "shell/qttranslations.h"
+#include "tooltip.h"
 
 #include <QClipboard>
 #include <qwt_abstract_legend.h>
@@ -245,7 +245,8 @@ void ExportTest::shortcutsNamedInTooltip()
     for (QWidget* part : {static_cast<QWidget*>(plot.titleLabel()), static_cast<QWidget*>(plot.legend()),
                           static_cast<QWidget*>(plot.axisWidget(QwtPlot::xBottom))}) {
         const QString tip = toolTipShownAt(part, part->rect().center());
-        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")),
+                 qPrintable(tip));
     }
     QCOMPARE(toolTipShownAt(plot.canvas(), plot.canvas()->rect().center()), QString());
 }

@@ -10,19 +10,19 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStatusBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTimer>
-#include <qwt_plot_marker.h>
 #include <map>
+#include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
 
 namespace
@@ -347,7 +347,8 @@ void ZoomPrintTest::readoutFollowsThePointer()
     VelMont w;
     const int point = pointOfWavenumber(3018);
     loadInto(w, 0.0, 1.0, [point](SpectrumId id, std::vector<double>& p) {
-        const std::map<SpectrumId, double> at3018 = {{Solvent, 0.9}, {Ref10, 0.16706}, {Unknown, 0.21074}, {Ref20, 0.2857}};
+        const std::map<SpectrumId, double> at3018 = {
+            {Solvent, 0.9}, {Ref10, 0.16706}, {Unknown, 0.21074}, {Ref20, 0.2857}};
         if (at3018.count(id))
             p[size_t(point)] = at3018.at(id);
     });
@@ -366,8 +367,8 @@ void ZoomPrintTest::readoutFollowsThePointer()
     const auto moveTo = [&](double wavenumber) {
         // A pixel spans several points of the grid on this scale: the pointer's position is exact.
         const QPointF pos(plot.transform(QwtPlot::xBottom, wavenumber), canvas->height() / 2);
-        QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos.toPoint()), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos.toPoint()), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
     };
     moveTo(3018.0);
@@ -389,7 +390,8 @@ void ZoomPrintTest::readoutFollowsThePointer()
     QVERIFY2(readout->text().startsWith(QStringLiteral("3018 cm-1 : Background 0 ; Cuve vide 0 ; 0% 0") +
                                         locale.decimalPoint() + "9 ; 10% 0"),
              qPrintable(readout->text()));
-    QVERIFY2(readout->text().endsWith(QStringLiteral("; C - CCL4 0 ; D - CCL4 0")), qPrintable(readout->text()));
+    QVERIFY2(readout->text().endsWith(QStringLiteral("; C - CCL4 0 ; D - CCL4 0")),
+             qPrintable(readout->text()));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(canvas, &leave);
