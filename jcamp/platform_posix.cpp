@@ -84,6 +84,11 @@ bool inDeviceFolder(const std::string& folder)
     return ::stat("/dev", &devices) == 0 && ::stat(real.c_str(), &here) == 0 && devices.st_dev == here.st_dev;
 }
 
+bool isRegular(mode_t mode)
+{
+    return S_ISREG(mode);
+}
+
 bool isDeviceOrPipe(mode_t mode)
 {
     return S_ISCHR(mode) || S_ISFIFO(mode);
@@ -154,8 +159,7 @@ bool processRuns(std::uint64_t id)
 FileHandle openForReading(const std::string& path, bool regularOnly, Failure& why)
 {
     if (regularOnly)
-        return openOfKind(
-            path, O_RDONLY, [](mode_t mode) { return S_ISREG(mode); }, why);
+        return openOfKind(path, O_RDONLY, isRegular, why);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         why = lastFailure();
