@@ -30,18 +30,24 @@ bool confirmOverwrite(QWidget* parent, const QString& name, const QString& detai
 
 void VelMont::on_pushButton_3_clicked()
 {
+    // The text received since the start button.
+    const QString& receptionBuffer = serialReception.receptionBuffer();
     if (ui.comboBox->currentIndex() <= 0)
         return;
     const QString name = ui.comboBox->currentText();
-    if (receptionBuffer.isEmpty())
+    if (receptionBuffer.isEmpty()) {
+        appendRed(QString());
+        appendRed(QString::fromUtf8(NothingReceivedMessage));
         return;
+    }
     const QByteArray content = spectrumFileContent(receptionBuffer);
 
-    // A cut or garbled transmission is never filed: padded with zeros it would pass for a spectrum.
+    // A cut, garbled or altered transmission is never filed: shifted or padded with zeros it would
+    // pass for a spectrum.
     const ReceivedSpectrum received = examineReceivedText(content);
     if (received.problem != ReceivedSpectrum::Problem::None) {
         appendRed(QString());
-        appendRed(receptionProblemMessage(received.problem));
+        appendRed(receptionProblemMessage(received));
         appendRed(QString::fromUtf8(RetransmitMessage));
         return;
     }

@@ -19,6 +19,8 @@ const char* const NotJcampReceptionMessage =
     "Échec de l'enregistrement : le texte reçu n'est pas un spectre JCAMP-DX";
 const char* const RetransmitMessage =
     "Relancez la transmission : appuyez sur Démarrage, puis envoyez le spectre depuis le spectromètre";
+const char* const NothingReceivedMessage =
+    "Rien à enregistrer : aucun spectre n'a été reçu depuis le dernier Démarrage";
 
 namespace
 {
@@ -42,8 +44,10 @@ QString titlePhrase(const QString& title)
     return QString::fromUtf8("« ") + shown + QString::fromUtf8(" »");
 }
 
-// Moves the file at path to the first free backup name. Nothing in the backup folder is ever
-// replaced: a taken name only moves on to the next.
+// Keeps the file at path under the first free backup name as well: a second name of the same file,
+// or where the disk has no such names a copy, on the disk before this returns. path itself stays
+// as it is until the new file takes its place. Nothing in the backup folder is ever replaced: a
+// taken name only moves on to the next.
 bool keepOldFile(const QString& path, const QDateTime& when, QString* backup, QString* reason)
 {
     constexpr int MaxAttempts = 1000;
@@ -52,7 +56,7 @@ bool keepOldFile(const QString& path, const QDateTime& when, QString* backup, QS
         for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
             const QString candidate = backupPathFor(path, when, attempt);
             why = platform::Failure::None;
-            if (platform::moveWithoutReplacing(nativePath(path), nativePath(candidate), &why)) {
+            if (platform::linkOrCopy(nativePath(path), nativePath(candidate), &why)) {
                 *backup = candidate;
                 return true;
             }
@@ -109,17 +113,35 @@ ReceivedSpectrum examineReceivedText(const QByteArray& content)
         received.problem = ReceivedSpectrum::Problem::NotJcamp;
         return received;
     }
+    // Lines lost or cut in the middle leave a text that still ends properly: its values would be
+    // filed shifted, padded with zeros.
+    received.damage = file.damage();
+    if (received.damage.kind != JcampDamage::Kind::None) {
+        received.problem = ReceivedSpectrum::Problem::Altered;
+        return received;
+    }
     received.title = titleOf(file).value_or(QString());
     return received;
 }
 
-QString receptionProblemMessage(ReceivedSpectrum::Problem problem)
+QString receptionProblemMessage(const ReceivedSpectrum& received)
 {
-    switch (problem) {
+    switch (received.problem) {
     case ReceivedSpectrum::Problem::NoEndLabel:
         return QString::fromUtf8(IncompleteReceptionMessage);
     case ReceivedSpectrum::Problem::NotJcamp:
         return QString::fromUtf8(NotJcampReceptionMessage);
+    case ReceivedSpectrum::Problem::Altered: {
+        const JcampDamage& d = received.damage;
+        const QString what =
+            d.kind == JcampDamage::Kind::PointCount
+                ? QString::fromUtf8("%1 points reçus pour NPOINTS = %2")
+                      .arg(qulonglong(d.points))
+                      .arg(d.expected)
+                : QString::fromUtf8("contrôle de la ligne %1 en échec").arg(qulonglong(d.line));
+        return QString::fromUtf8("Échec de l'enregistrement : la transmission est altérée (") + what +
+               QStringLiteral(")");
+    }
     case ReceivedSpectrum::Problem::None:
         break;
     }
@@ -200,14 +222,8 @@ SaveOutcome saveSpectrumFile(const QString& path, const QByteArray& content, con
         outcome.result = SaveOutcome::Result::Written;
         return outcome;
     }
+    // The old file never left its place; a backup made just before a rename that failed stays too.
     outcome.result = keepFailed ? SaveOutcome::Result::KeepFailed : SaveOutcome::Result::WriteFailed;
-    // The old file was set aside but the new one could not take its place: it goes back.
-    if (!outcome.backupPath.isEmpty()) {
-        if (platform::moveWithoutReplacing(nativePath(outcome.backupPath), nativePath(path)))
-            outcome.backupPath.clear();
-        else
-            outcome.reason += QString::fromUtf8(" ; l'ancien fichier est gardé dans ") + outcome.backupPath;
-    }
     return outcome;
 }
 

@@ -32,8 +32,8 @@ QString resolveDataPath(const QString& path);
 bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason = nullptr);
 
 // The same, with a step that runs once the new content is on disk and just before it takes the old
-// file's place (setting the old file aside, say). When that step returns false, with its own
-// reason, nothing is replaced and false is returned.
+// file's place (keeping the old file in a backup folder, say). When that step returns false, with
+// its own reason, nothing is replaced and false is returned.
 bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason,
                      const std::function<bool(QString* reason)>& beforeReplace);
 

@@ -55,6 +55,32 @@ bool isTemporaryName(const std::string& name)
     return end >= 6 && name[0] == '.' && name.compare(end - 4, 4, ".tmp") == 0;
 }
 
+bool temporaryNameProcess(const std::string& name, const std::string& fileName, std::uint64_t* process)
+{
+    const std::string prefix = "." + fileName + ".tmp";
+    if (fileName.empty() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    // Exactly "PID-N-A" after the prefix, the process id no longer than an id can be.
+    std::uint64_t id = 0;
+    std::size_t at = prefix.size();
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t digits = at;
+        for (; at < name.size() && name[at] >= '0' && name[at] <= '9'; ++at) {
+            if (run == 0 && id > (UINT64_MAX - 9) / 10)
+                return false;
+            if (run == 0)
+                id = 10 * id + static_cast<std::uint64_t>(name[at] - '0');
+        }
+        if (at == digits || (run < 2 && (at == name.size() || name[at++] != '-')))
+            return false;
+    }
+    if (at != name.size())
+        return false;
+    if (process)
+        *process = id;
+    return true;
+}
+
 FileWriter::FileWriter(Devices devices) : devices(devices) {}
 
 FileWriter::~FileWriter()

@@ -49,7 +49,7 @@ bool isPlainRegularFile(const std::string& path);
 // file in the same folder, which is flushed to disk and then renamed over the old file; a link at
 // the path is replaced, never written through. The temporary file has no name while it is written
 // where the system offers that; otherwise it is named after the file, and a writer that is killed
-// leaves it behind until the next writer into the same folder removes it.
+// leaves it behind until the next writer of the same file removes it.
 class FileWriter
 {
   public:
@@ -101,15 +101,33 @@ bool makeFolder(const std::string& path, Failure* why = nullptr);
 // never replacing what bears that name already (then false, with why Exists) and never copying.
 bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why = nullptr);
 
-// Removes the temporary files that writers of these programs left in the folder of path when they
-// were killed, leaving those that a running writer holds. FileWriter::open does this itself.
+// Gives the file or link at from (a link is kept as a link) a second name, to, never replacing what
+// bears that name already (then false, with why Exists). A hard link where the disk has them, so
+// that both names are the same file; elsewhere (FAT) a copy with the same date, written to a new
+// temporary file beside to, flushed to disk and only then given the name. A failure leaves nothing
+// at to.
+bool linkOrCopy(const std::string& from, const std::string& to, Failure* why = nullptr);
+
+// Removes the temporary files that writers of path itself left beside it when they were killed:
+// only those named after that very file, owned by the user this program runs as, named after a
+// process that no longer runs and held by no writer. Nothing else in the folder is touched, and
+// nothing at all in the system's device folder (/dev). FileWriter::open does this itself.
 void sweepStaleTemporaryFiles(const std::string& path);
 
 // Whether a file name is one of the temporary names FileWriter gives.
 bool isTemporaryName(const std::string& name);
 
+// The process id that a temporary name FileWriter gives for a file named fileName holds
+// (".NAME.tmpPID-N-A"); false when name is not one of those.
+bool temporaryNameProcess(const std::string& name, const std::string& fileName, std::uint64_t* process);
+
 // Writes bytes to the standard output as they are (no line-end translation).
 bool writeStandardOutput(const char* data, std::size_t size, Failure* why = nullptr);
+
+// Whether path is a link that leads to this program's own standard output, the very file, pipe or
+// terminal it writes to (/dev/stdout, /dev/fd/1, /proc/self/fd/1, or any link to them or to the
+// file the output was sent to), so that a tool writes there instead of replacing the link.
+bool leadsToStandardOutput(const std::string& path);
 
 #ifdef _WIN32
 // A command-line argument of the wide-character entry point in UTF-8.

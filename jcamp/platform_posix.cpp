@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -96,6 +99,32 @@ void syncFolder(const std::string& path)
         (void)::fsync(fd);
         ::close(fd);
     }
+}
+
+// Whether a process of that id runs (as any user): the temporary files it names may still be in
+// use. An id no process can have runs nowhere.
+bool processRuns(std::uint64_t id)
+{
+    if (id == 0 || id > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
+        return false;
+    const pid_t pid = static_cast<pid_t>(id);
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Whether a folder is the system's device folder, /dev, or a folder of its file system: devices
+// and the system's links (/dev/stdout, /dev/fd) live there, and no file is ever made or removed
+// there. Disks mounted below it (/dev/shm) are ordinary folders.
+bool inDeviceFolder(const std::string& folder)
+{
+    char* resolved = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    const std::string real = resolved;
+    ::free(resolved);
+    if (real.compare(0, 4, "/dev") != 0 || (real.size() > 4 && real[4] != '/'))
+        return false;
+    struct stat devices, here;
+    return ::stat("/dev", &devices) == 0 && ::stat(real.c_str(), &here) == 0 && devices.st_dev == here.st_dev;
 }
 
 #ifdef O_TMPFILE
@@ -193,12 +222,16 @@ bool isPlainRegularFile(const std::string& path)
 void sweepStaleTemporaryFiles(const std::string& path)
 {
     const std::string folder = folderOf(path);
+    const std::string target = nameOf(path);
+    if (target.empty() || inDeviceFolder(folder))
+        return;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!isTemporaryName(name))
+        std::uint64_t process = 0;
+        if (!temporaryNameProcess(name, target, &process) || processRuns(process))
             continue;
         const std::string file = folder + name;
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -207,9 +240,9 @@ void sweepStaleTemporaryFiles(const std::string& path)
         // A running writer holds a lock on its temporary file; a killed one held it no longer.
         // The name is looked at again under the lock: it must still be the file that was locked.
         struct stat locked, named;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 &&
-            ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == locked.st_dev &&
-            named.st_ino == locked.st_ino)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) &&
+            locked.st_uid == ::geteuid() && ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+            named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
             (void)::unlink(file.c_str());
         ::close(fd);
     }
@@ -232,7 +265,6 @@ bool FileWriter::open(const std::string& path)
     target = path;
     inPlace = unnamed = false;
     why = Failure::None;
-    sweepStaleTemporaryFiles(path);
 
     mode_t keptMode = 0;
     bool keepMode = false;
@@ -240,7 +272,8 @@ bool FileWriter::open(const std::string& path)
     if (::lstat(path.c_str(), &st) == 0) {
         struct stat pointed = st;
         const bool link = S_ISLNK(st.st_mode);
-        // A link is replaced like a missing file, unless it leads to a device or pipe to write to.
+        // A link is replaced like a missing file, unless it leads to a device or pipe to write to;
+        // where those are written in place, a link to another special file is refused.
         if (link && ::stat(path.c_str(), &pointed) != 0)
             pointed = st;
         if (S_ISCHR(pointed.st_mode) || S_ISFIFO(pointed.st_mode)) {
@@ -257,6 +290,9 @@ bool FileWriter::open(const std::string& path)
                 inPlace = true;
                 return true;
             }
+        } else if (link && devices == Devices::WriteInPlace && !S_ISREG(pointed.st_mode) &&
+                   !S_ISDIR(pointed.st_mode) && !S_ISLNK(pointed.st_mode)) {
+            return fail(Failure::NotAFile); // a socket or a block device
         } else if (!link && S_ISDIR(st.st_mode)) {
             return fail(Failure::IsFolder);
         } else if (!link && !S_ISREG(st.st_mode)) {
@@ -268,6 +304,10 @@ bool FileWriter::open(const std::string& path)
     } else if (errno != ENOENT) {
         return fail(failureOf(errno));
     }
+    // Only devices already there are written in the device folder: no file is put there.
+    if (inDeviceFolder(folderOf(path)))
+        return fail(Failure::NotAFile);
+    sweepStaleTemporaryFiles(path);
 
 #ifdef O_TMPFILE
     if (canNameUnnamedFiles()) {
@@ -302,7 +342,9 @@ bool FileWriter::open(const std::string& path)
     }
     if (fd < 0)
         return fail(Failure::Other);
-    if (keepMode && ::fchmod(static_cast<int>(fd), keptMode) != 0)
+    // A disk that keeps no permissions (FAT) refuses to change them: the file is written all the same.
+    if (keepMode && ::fchmod(static_cast<int>(fd), keptMode) != 0 && errno != EPERM && errno != ENOSYS &&
+        errno != EOPNOTSUPP && errno != ENOTSUP)
         return fail(failureOf(errno));
     return true;
 }
@@ -408,6 +450,106 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to, Failur
     return ::rename(from.c_str(), to.c_str()) == 0 ? moved() : failed(errno);
 }
 
+namespace
+{
+
+// Copies the file or link at from to a new file or link at to, made for it alone (Exists when the
+// name is taken), a file with from's permissions and date, flushed to disk. A failure after the
+// copy was made removes it.
+Failure copyExclusively(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0)
+        return failureOf(errno);
+    if (S_ISLNK(st.st_mode)) {
+        std::string target(256, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(from.c_str(), &target[0], target.size());
+            if (n < 0)
+                return failureOf(errno);
+            if (static_cast<std::size_t>(n) < target.size()) {
+                target.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            target.resize(2 * target.size());
+        }
+        return ::symlink(target.c_str(), to.c_str()) == 0 ? Failure::None : failureOf(errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        return Failure::NotAFile;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (in < 0)
+        return failureOf(errno);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                           st.st_mode & 07777);
+    if (out < 0) {
+        const Failure failure = failureOf(errno);
+        ::close(in);
+        return failure;
+    }
+    int error = 0;
+    std::string buffer(std::size_t(1) << 16, '\0');
+    for (;;) {
+        const ssize_t got = ::read(in, &buffer[0], buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0 || !writeAll(out, buffer.data(), static_cast<std::size_t>(got), error))
+            break;
+    }
+    ::close(in);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (error == 0)
+        (void)::futimens(out, times); // a disk that keeps no such date still keeps the copy
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return Failure::None;
+    (void)::unlink(to.c_str());
+    return failureOf(error);
+}
+
+} // namespace
+
+bool linkOrCopy(const std::string& from, const std::string& to, Failure* why)
+{
+    const auto failed = [why](Failure failure) {
+        if (why)
+            *why = failure;
+        return false;
+    };
+    // Without AT_SYMLINK_FOLLOW a link gets the second name itself.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+        syncFolder(to);
+        return true;
+    }
+    // No hard links on this disk (FAT), none between these two folders, or none allowed to this
+    // user on another user's file: a copy.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != EXDEV && errno != EMLINK &&
+        errno != ENOSYS)
+        return failed(failureOf(errno));
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0)
+        return failed(Failure::Exists);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = temporaryNameFor(to, attempt);
+        const Failure copied = copyExclusively(from, temporary);
+        if (copied == Failure::Exists)
+            continue;
+        if (copied != Failure::None)
+            return failed(copied);
+        Failure moved = Failure::None;
+        if (moveWithoutReplacing(temporary, to, &moved))
+            return true;
+        (void)::unlink(temporary.c_str());
+        return failed(moved);
+    }
+    return failed(Failure::Other);
+}
+
 bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
 {
     int error = 0;
@@ -416,6 +558,13 @@ bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
     if (why)
         *why = failureOf(error);
     return false;
+}
+
+bool leadsToStandardOutput(const std::string& path)
+{
+    struct stat named, output;
+    return ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode) && ::stat(path.c_str(), &named) == 0 &&
+           ::fstat(STDOUT_FILENO, &output) == 0 && named.st_dev == output.st_dev && named.st_ino == output.st_ino;
 }
 
 } // namespace platform

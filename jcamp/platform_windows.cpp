@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -117,23 +118,57 @@ bool writeAll(HANDLE h, const char* data, std::size_t size, DWORD& error)
     return true;
 }
 
-// The process that named a temporary file is still running: its file may be waiting for its
-// rename between being closed and being moved into place.
-bool ownerRuns(const std::string& name)
+// Whether a process of that id runs: it can be opened and has not ended, or it exists but belongs
+// to somebody else. Its temporary files may be waiting for their rename.
+bool processRuns(std::uint64_t id)
 {
-    const std::size_t tmp = name.rfind(".tmp");
-    if (tmp == std::string::npos)
+    if (id == 0 || id > MAXDWORD)
         return false;
-    const DWORD pid = static_cast<DWORD>(std::strtoul(name.c_str() + tmp + 4, nullptr, 10));
+    const DWORD pid = static_cast<DWORD>(id);
     if (pid == ::GetCurrentProcessId())
         return true;
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED; // it exists, but belongs to somebody else
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
     DWORD code = 0;
     const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
     ::CloseHandle(process);
     return running;
+}
+
+// Whether the file at path belongs to the user this program runs as: its owner is that user, or
+// the owner this program gives its new files (the Administrators group for an elevated program).
+// A disk that records no owners (FAT) leaves every file to whoever may delete it.
+bool ownedByThisUser(const std::wstring& path)
+{
+    DWORD needed = 0;
+    if (!::GetFileSecurityW(path.c_str(), OWNER_SECURITY_INFORMATION, nullptr, 0, &needed) &&
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return ::GetLastError() == ERROR_NOT_SUPPORTED || ::GetLastError() == ERROR_INVALID_FUNCTION;
+    std::vector<unsigned char> descriptor(needed);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (!::GetFileSecurityW(path.c_str(), OWNER_SECURITY_INFORMATION, descriptor.data(), needed, &needed) ||
+        !::GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted))
+        return false;
+    if (!owner)
+        return true;
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    bool mine = false;
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &size);
+        std::vector<unsigned char> info(size);
+        if (size == 0 || !::GetTokenInformation(token, kind, info.data(), size, &size))
+            continue;
+        const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(info.data())->Owner;
+        mine = mine || ::EqualSid(sid, owner);
+    }
+    ::CloseHandle(token);
+    return mine;
 }
 
 // Windows refuses to replace a file that a program holds open with "access denied", as it does a
@@ -232,17 +267,24 @@ bool isPlainRegularFile(const std::string& path)
 void sweepStaleTemporaryFiles(const std::string& path)
 {
     const std::string folder = folderOf(path);
+    const std::string target = nameOf(path);
+    if (target.empty())
+        return;
     WIN32_FIND_DATAW entry;
-    HANDLE find = ::FindFirstFileW(wide(folder + ".*.tmp*").c_str(), &entry);
+    HANDLE find = ::FindFirstFileW(wide(folder + "." + target + ".tmp*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do {
         const std::string name = narrowText(entry.cFileName);
-        if (!isTemporaryName(name) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ownerRuns(name))
+        std::uint64_t process = 0;
+        if (!temporaryNameProcess(name, target, &process) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            processRuns(process))
             continue;
         // A writer keeps its temporary file open without letting others delete it: what can be
         // deleted here belongs to nobody any more.
-        (void)::DeleteFileW(wide(folder + name).c_str());
+        const std::wstring file = wide(folder + name);
+        if (ownedByThisUser(file))
+            (void)::DeleteFileW(file.c_str());
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
 }
@@ -255,6 +297,27 @@ bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
     if (why)
         *why = failureOf(error);
     return false;
+}
+
+bool leadsToStandardOutput(const std::string& path)
+{
+    // A link is a reparse point; what it leads to is compared with the file the output goes to by
+    // its disk and its number on that disk.
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        output == INVALID_HANDLE_VALUE || output == nullptr || ::GetFileType(output) != FILE_TYPE_DISK)
+        return false;
+    HANDLE named = ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a, b;
+    const bool same = ::GetFileInformationByHandle(named, &a) && ::GetFileInformationByHandle(output, &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                      a.nFileIndexLow == b.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
 }
 
 std::string utf8FromWide(const wchar_t* text)
@@ -283,7 +346,6 @@ bool FileWriter::open(const std::string& path)
     target = path;
     inPlace = unnamed = false;
     why = Failure::None;
-    sweepStaleTemporaryFiles(path);
 
     const std::wstring wtarget = wide(path);
     const DWORD attributes = ::GetFileAttributesW(wtarget.c_str());
@@ -307,6 +369,7 @@ bool FileWriter::open(const std::string& path)
             ::CloseHandle(h);
     }
 
+    sweepStaleTemporaryFiles(path);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaryNameFor(path, attempt);
         // Not shared for deletion: while it is open, no sweep can take it.
@@ -388,6 +451,58 @@ bool makeFolder(const std::string& path, Failure* why)
     if (why)
         *why = failureOf(error);
     return false;
+}
+
+bool linkOrCopy(const std::string& from, const std::string& to, Failure* why)
+{
+    const auto failed = [why](Failure failure) {
+        if (why)
+            *why = failure;
+        return false;
+    };
+    if (::CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr))
+        return true;
+    const DWORD error = ::GetLastError();
+    // No hard links on this disk (FAT), none between two disks, or too many: a copy.
+    if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED && error != ERROR_NOT_SAME_DEVICE &&
+        error != ERROR_TOO_MANY_LINKS)
+        return failed(failureOf(error));
+    if (::GetFileAttributesW(wide(to).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return failed(Failure::Exists);
+    std::string content;
+    Failure readFailure = Failure::None;
+    WIN32_FILE_ATTRIBUTE_DATA dates;
+    if (!::GetFileAttributesExW(wide(from).c_str(), GetFileExInfoStandard, &dates))
+        return failed(failureOf(::GetLastError()));
+    if (!readRegularFile(from, content, &readFailure))
+        return failed(readFailure);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = temporaryNameFor(to, attempt);
+        HANDLE h = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD createError = ::GetLastError();
+            if (createError == ERROR_FILE_EXISTS || createError == ERROR_ALREADY_EXISTS)
+                continue;
+            return failed(failureOf(createError));
+        }
+        // The copy keeps the old file's date, and is on the disk before it takes its name.
+        DWORD copyError = 0;
+        bool copied = writeAll(h, content.data(), content.size(), copyError);
+        if (copied)
+            (void)::SetFileTime(h, nullptr, nullptr, &dates.ftLastWriteTime);
+        if (copied && !::FlushFileBuffers(h)) {
+            copyError = ::GetLastError();
+            copied = false;
+        }
+        ::CloseHandle(h);
+        Failure moved = copied ? Failure::None : failureOf(copyError);
+        if (copied && moveWithoutReplacing(temporary, to, &moved))
+            return true;
+        (void)::DeleteFileW(wide(temporary).c_str());
+        return failed(moved);
+    }
+    return failed(Failure::Other);
 }
 
 bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why)

@@ -135,8 +135,13 @@ JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath,
     return guarded([&] {
         JcampFile file;
         JcampStatus st = file.decode(jdxPath);
-        if (st == JCAMP_OK && details)
-            details->yChecks = file.yCheckMismatches();
+        if (details) {
+            details->problem = file.problem;
+            if (st == JCAMP_OK) {
+                details->yChecks = file.yCheckMismatches();
+                details->damage = file.damage();
+            }
+        }
         if (st == JCAMP_OK)
             st = file.writeText(txtPath, separator, details ? &details->outputFailure : nullptr, devices);
         return st;

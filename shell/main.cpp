@@ -41,6 +41,15 @@ int print(const QString& text, int status)
     return status;
 }
 
+// The port given with --port, for this run and the runs after it.
+void takePortOption(const CommandLine& line)
+{
+    if (line.port.isEmpty())
+        return;
+    setPortOption(line.port);
+    rememberPort(line.port);
+}
+
 // --list-ports and --help need no window system, so that they also work over a remote shell.
 int runOnConsole(int argc, char* argv[])
 {
@@ -49,6 +58,7 @@ int runOnConsole(int argc, char* argv[])
     const CommandLine line = parseCommandLine(QCoreApplication::arguments());
     switch (line.action) {
     case CommandLine::Action::ListPorts:
+        takePortOption(line);
         return print(serialPortListing().join(QStringLiteral("\n")) + QStringLiteral("\n"), 0);
     case CommandLine::Action::Help:
         return print(line.message, 0);
@@ -89,11 +99,7 @@ int main(int argc, char* argv[])
     const FolderLock::Result locked = folderLock.take(FolderLock::Folder::MustExist);
     if (locked == FolderLock::Result::InUse)
         return refuseSecondProgram(folderLock);
-    const CommandLine line = parseCommandLine(QApplication::arguments());
-    if (!line.port.isEmpty()) {
-        setPortOption(line.port);
-        rememberPort(line.port);
-    }
+    takePortOption(parseCommandLine(QApplication::arguments()));
     int result = 0;
     {
         VelMont window;

@@ -25,8 +25,6 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     for (int& flag : shown)
         flag = 0;
     peaksEnabled = 0;
-    receptionBuffer.clear();
-    waitingForData = 0;
     cursorPicker = nullptr;
     markStartup("conversion");
     convertAllSpectra();

@@ -28,11 +28,19 @@ void fail(const char* file, int line, const std::string& what)
 
 int main(int argc, char** argv)
 {
+    // Cases named run alone; a name after "-" leaves that case out of the others.
+    bool named = false;
+    for (int i = 1; i < argc; ++i)
+        named = named || argv[i][0] != '-';
     int run = 0;
     for (const check::Case& c : check::cases()) {
-        bool wanted = argc < 2;
-        for (int i = 1; i < argc; ++i)
-            wanted = wanted || std::strcmp(argv[i], c.name) == 0;
+        bool wanted = !named;
+        for (int i = 1; i < argc; ++i) {
+            if (argv[i][0] == '-' && std::strcmp(argv[i] + 1, c.name) == 0)
+                wanted = false;
+            else if (std::strcmp(argv[i], c.name) == 0)
+                wanted = true;
+        }
         if (!wanted)
             continue;
         check::currentCase = c.name;

@@ -3,7 +3,7 @@
 // A tiny assertion harness for the reader's tests: they build without Qt, so they also run in the
 // sanitizer and fuzzing builds. TEST_CASE registers a function; CHECK and CHECK_EQ report the
 // failing expression with its values and let the case go on; main runs every case (or those named
-// on the command line) and fails when any check failed.
+// on the command line, or all but those named after "-") and fails when any check failed.
 
 #include <cmath>
 #include <cstddef>

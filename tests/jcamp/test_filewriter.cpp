@@ -139,52 +139,87 @@ TEST_CASE(aMoveNeverReplacesAndNeverCopies)
     CHECK_EQ(why, Failure::NotFound);
 }
 
-TEST_CASE(staleTemporaryFilesGoWithTheNextWriterButHeldOnesStay)
+// A writer removes only what writers of its own file left when they were killed: temporary files
+// named after that very file and after a process that no longer runs, held by nobody. Here the
+// writer is jdx2txt, another process, and the running process is this test.
+// The old spectrum kept under a second name: the same content under both, the first name left as
+// it is, never a taken name replaced, and nothing left behind by a failure. (Where the disk has no
+// hard links, as on FAT, the second name is a copy.)
+TEST_CASE(aSecondNameKeepsTheFileAndNeverReplaces)
 {
     ScratchDir dir;
-    // What killed writers left, one for this file and one for another file of the folder, named
-    // after processes that cannot be running.
-    const std::string stale1 = dir.file(".10.TXT.tmp4000000001-0-0");
-    const std::string stale2 = dir.file(".tableau_valeurs.CSV.tmp4000000005-3-1");
-    writeFile(stale1, "half a spectrum");
-    writeFile(stale2, "half a table");
+    writeFile(dir.file("a.JDX"), "a\n");
+    writeFile(dir.file("taken.JDX"), "taken\n");
+    CHECK(platform::linkOrCopy(dir.file("a.JDX"), dir.file("b.JDX")));
+    CHECK_EQ(readFile(dir.file("a.JDX")), std::string("a\n"));
+    CHECK_EQ(readFile(dir.file("b.JDX")), std::string("a\n"));
+
+    Failure why = Failure::None;
+    CHECK(!platform::linkOrCopy(dir.file("a.JDX"), dir.file("taken.JDX"), &why));
+    CHECK_EQ(why, Failure::Exists);
+    CHECK_EQ(readFile(dir.file("taken.JDX")), std::string("taken\n"));
+    CHECK(!platform::linkOrCopy(dir.file("missing.JDX"), dir.file("c.JDX"), &why));
+    CHECK_EQ(why, Failure::NotFound);
+    CHECK(!platform::linkOrCopy(dir.file("a.JDX"), dir.file("no/such/folder.JDX"), &why));
+    CHECK_EQ(why, Failure::NotFound);
+    CHECK_EQ(sortedFolder(dir.path()), (std::vector<std::string>{"a.JDX", "b.JDX", "taken.JDX"}));
+}
+
+TEST_CASE(aWriterRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile)
+{
+    ScratchDir dir;
+    const std::string jdx = dir.file("10.JDX"), txt = dir.file("10.TXT");
+    writeFile(jdx, spectrumOf(5));
+    // Named after processes that cannot be running.
+    const std::vector<std::string> stale = {".10.TXT.tmp4000000001-0-0", ".10.TXT.tmp4000000003-12-1"};
+    const std::vector<std::string> others = {
+        ".tableau_valeurs.CSV.tmp4000000005-3-1", // another file's, of a killed writer
+        ".thesis.docx.tmp4000000007-0-0",
+        ".10.TXT.bak.tmp4000000001-0-0",
+        ".x10.TXT.tmp4000000001-0-0",
+        ".10.TXT.tmp" + std::to_string(currentProcessId()) + "-0-0", // of a running process
+        ".10.TXT.tmp", // names that only look alike
+        "10.TXT.tmp4000000001-0-0",
+        ".10.TXT.tmp4000000001-0",
+        ".10.TXT.tmp4000000001-0-0-0",
+        ".10.TXT.tmp4000000001-0-0.bak",
+        ".10.TXT.tmp99999999999999999999999-0-0",
+    };
+    for (const std::string& name : stale)
+        writeFile(dir.file(name), "half a spectrum");
+    for (const std::string& name : others)
+        writeFile(dir.file(name), "somebody else's");
     // One that a running writer holds.
-    const std::string held = dir.file(".A.TXT.tmp4000000009-1-0");
+    const std::string held = dir.file(".10.TXT.tmp4000000009-1-0");
     writeFile(held, "being written");
     {
         const HeldFile holder(held);
         CHECK(holder.held());
-        // Names that only look alike stay too.
-        writeFile(dir.file(".10.TXT.tmp"), "x");
-        writeFile(dir.file("10.TXT.tmp1-2-3"), "x");
-
-        CHECK(replace(dir.file("10.TXT"), "new\n"));
-        CHECK(!exists(stale1));
-        CHECK(!exists(stale2));
+        CHECK_EQ(runProgram(JDX2TXT_PATH, {jdx, txt}, dir.file("out"), dir.file("err")), 0);
+        CHECK_EQ(readFile(txt), std::string("4400;0\n3412.5;0.7919\n2425;1.5838\n1437.5;0.3757\n450;1.1676\n"));
+        for (const std::string& name : stale)
+            CHECK(!exists(dir.file(name)));
+        for (const std::string& name : others)
+            CHECK_EQ(readFile(dir.file(name)), std::string("somebody else's"));
         CHECK_EQ(readFile(held), std::string("being written"));
-        CHECK(exists(dir.file(".10.TXT.tmp")));
-        CHECK(exists(dir.file("10.TXT.tmp1-2-3")));
     }
-    // Untouched by the sweep, not merely waiting to be deleted when its writer lets go.
+    // Untouched by the sweep, not merely waiting to be deleted when its writer lets go; another
+    // file's sweep leaves it too.
     CHECK_EQ(readFile(held), std::string("being written"));
-    platform::sweepStaleTemporaryFiles(dir.file("any"));
+    platform::sweepStaleTemporaryFiles(dir.file("tableau_valeurs.CSV"));
+    CHECK_EQ(readFile(held), std::string("being written"));
+    CHECK(!exists(dir.file(".tableau_valeurs.CSV.tmp4000000005-3-1")));
+    platform::sweepStaleTemporaryFiles(txt);
     CHECK(!exists(held));
-    CHECK_EQ(sortedFolder(dir.path()),
-             (std::vector<std::string>{".10.TXT.tmp", "10.TXT", "10.TXT.tmp1-2-3"}));
+    std::vector<std::string> left = {"10.JDX", "10.TXT", "err", "out"};
+    for (const std::string& name : others)
+        if (name.compare(0, 20, ".tableau_valeurs.CSV") != 0)
+            left.push_back(name);
+    std::sort(left.begin(), left.end());
+    CHECK_EQ(sortedFolder(dir.path()), left);
 }
 
 #ifdef _WIN32
-// A temporary file is closed before it is moved into place: while its process runs, nobody else's
-// sweep takes it.
-TEST_CASE(temporaryFilesOfARunningProcessStay)
-{
-    ScratchDir dir;
-    const std::string own = dir.file(".10.TXT.tmp" + std::to_string(currentProcessId()) + "-7-0");
-    writeFile(own, "about to be renamed");
-    CHECK(replace(dir.file("10.TXT"), "new\n"));
-    CHECK(exists(own));
-}
-
 // A spreadsheet holds the file it shows and lets nobody replace it: a moment is waited out, a
 // longer hold is reported and leaves the old file.
 TEST_CASE(anOldFileHeldByAnotherProgramIsReportedInUseAndKept)
@@ -223,6 +258,9 @@ TEST_CASE(aConverterKilledWhileWritingLeavesTheOldTextAndNothingAfterTheNextConv
     const std::string text = readFile(ref);
     [[maybe_unused]] int caughtWriting = 0;
     for (int round = 0; round < 4; ++round) {
+        // A new file each round: the FAT driver of the FAT run loses track of its disk's clusters
+        // when files are cut short and written again.
+        std::filesystem::remove(fsPath(txt));
         writeFile(txt, "an older text\n");
         // What earlier rounds left, until a converter of another process sweeps it.
         const std::vector<std::string> left = temporaryFiles(dir.path());
@@ -260,4 +298,15 @@ TEST_CASE(temporaryNames)
     CHECK(!platform::isTemporaryName("0.TXT.tmp123-0-0"));
     CHECK(!platform::isTemporaryName(".tmp1-2-3"));
     CHECK(!platform::isTemporaryName(".0.TXT.tmp1-2-x"));
+
+    // Those of one file, and the process each names.
+    std::uint64_t process = 0;
+    CHECK(platform::temporaryNameProcess(".0.TXT.tmp123-0-0", "0.TXT", &process));
+    CHECK_EQ(process, std::uint64_t(123));
+    CHECK(platform::temporaryNameProcess(".a.tmp1-2-3.tmp4-5-6", "a.tmp1-2-3", &process));
+    CHECK_EQ(process, std::uint64_t(4));
+    CHECK(!platform::temporaryNameProcess(".a.tmp1-2-3.tmp4-5-6", "a", &process));
+    CHECK(!platform::temporaryNameProcess(".0.TXT.tmp123-0-0", "0.TX", &process));
+    CHECK(!platform::temporaryNameProcess(".0.TXT.tmp123-0-0", "", &process));
+    CHECK(!platform::temporaryNameProcess(".0.TXT.tmp-0-0", "0.TXT", &process));
 }

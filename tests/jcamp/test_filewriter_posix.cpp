@@ -205,6 +205,61 @@ TEST_CASE(killedConversionsLeaveNothingAfterTheNextOne)
     CHECK_EQ(names, (std::vector<std::string>{"big.jdx", "big.txt"}));
 }
 
+// What only POSIX systems show of a sweep: another user's stale temporary files, a process of
+// another user that runs (the first process, always there), links and folders under such names,
+// and the device folder, where no sweep ever goes.
+TEST_CASE(aSweepLeavesOtherUsersFilesRunningProcessesAndTheDeviceFolder)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("10.TXT");
+    ::chmod(dir.path().c_str(), 0777);
+    writeFile(dir.file(".10.TXT.tmp1-0-0"), "the first process's");
+    writeFile(dir.file("elsewhere"), "pointed at");
+    ::symlink(dir.file("elsewhere").c_str(), dir.file(".10.TXT.tmp4000000001-0-0").c_str());
+    ::mkdir(dir.file(".10.TXT.tmp4000000002-0-0").c_str(), 0755);
+    writeFile(dir.file(".10.TXT.tmp4000000003-0-0"), "another user's");
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        CHECK(::chown(dir.file(".10.TXT.tmp4000000003-0-0").c_str(), 65534, 65534) == 0);
+    else
+        std::printf("aSweepLeavesOtherUsersFilesRunningProcessesAndTheDeviceFolder: the file of another "
+                    "user is made only as root\n");
+    writeFile(dir.file(".10.TXT.tmp4000000004-0-0"), "stale");
+    CHECK(replace(path, "new\n"));
+    CHECK(!exists(dir.file(".10.TXT.tmp4000000004-0-0")));
+    CHECK_EQ(readFile(dir.file(".10.TXT.tmp1-0-0")), std::string("the first process's"));
+    CHECK_EQ(typeOf(dir.file(".10.TXT.tmp4000000001-0-0")), static_cast<mode_t>(S_IFLNK));
+    CHECK_EQ(readFile(dir.file("elsewhere")), std::string("pointed at"));
+    CHECK_EQ(typeOf(dir.file(".10.TXT.tmp4000000002-0-0")), static_cast<mode_t>(S_IFDIR));
+    if (asRoot) {
+        // Root may delete anything: the owner alone keeps it. The writer that runs as that user
+        // takes it.
+        CHECK_EQ(readFile(dir.file(".10.TXT.tmp4000000003-0-0")), std::string("another user's"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && replace(path, "nobody's\n");
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        CHECK(!exists(dir.file(".10.TXT.tmp4000000003-0-0")));
+        CHECK_EQ(readFile(path), std::string("nobody's\n"));
+
+        // Never in /dev: neither a sweep nor a new file.
+        const std::string planted = "/dev/.korval-test.tmp4000000001-0-0";
+        writeFile(planted, "x");
+        platform::sweepStaleTemporaryFiles("/dev/korval-test");
+        CHECK(exists(planted));
+        ::unlink(planted.c_str());
+        Failure why = Failure::None;
+        CHECK(!replace("/dev/korval-test", "x", &why, FileWriter::Devices::WriteInPlace));
+        CHECK_EQ(why, Failure::NotAFile);
+        CHECK(!exists("/dev/korval-test"));
+        ::unlink("/dev/korval-test");
+    }
+}
+
 namespace
 {
 
