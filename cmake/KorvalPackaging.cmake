@@ -48,5 +48,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 if(UNIX)
     set(CPACK_GENERATOR DEB)
 endif()
+# The source archive (make package_source): the repository without builds, packages nor history.
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/(\\\\.git|build[^/]*|packages|work)(/|$)")
 
 include(CPack)
