@@ -1,7 +1,8 @@
 #include "shell/velmont.h"
 
-#include "dataset/tablecopyfilter.h"
+#include "dataset/tablekeys.h"
 #include "shell/console.h"
+#include "shell/screenfit.h"
 #include "shell/startuptrace.h"
 
 #include <QIcon>
@@ -30,13 +31,16 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     convertAllSpectra();
     markStartup("table");
     createValueTable();
-    // Ctrl+C in the table copies the selection for a spreadsheet; the filter belongs to the view.
-    new TableCopyFilter(ui.tableView);
+    // Ctrl+C in the table copies the selection for a spreadsheet, Ctrl+G goes to a wavenumber.
+    addTableKeys(ui.tableView);
     zoomer = nullptr;
     markStartup("load");
     loadSpectra();
     markStartup("loaded");
     plot.resize(600, 600);
+    // Both windows open inside the screen, the plot beside the window when there is room.
+    whenFirstShown(this, [this] { placeMainWindow(this, plot.size()); });
+    whenFirstShown(&plot, [this] { placeBeside(&plot, this); });
 }
 
 VelMont::~VelMont()

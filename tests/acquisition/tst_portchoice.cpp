@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "shell/commandline.h"
 #include "shell/velmont.h"
+#include "shell/windowfit.h"
 #include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 
@@ -388,7 +389,8 @@ class PortChoiceTest : public QObject
         QVERIFY(settings.isValid());
         PtyLink other;
         QVERIFY(other.isOpen());
-        // Where the start button is: the window takes the screen's top left corner, without a frame.
+        // Where the start button is: the window, at its size and without a frame, opens where the
+        // plot window fits beside it.
         const QSize screen(1280, 1024);
         QPoint button;
         {
@@ -397,7 +399,10 @@ class PortChoiceTest : public QObject
             QPushButton* start = seam(window).ui().pushButton_2;
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            button = start->mapTo(&window, start->rect().center());
+            window.resize(588, 666);
+            button = windowfit::mainFramePosition(window.size(), seam(window).plot().size(),
+                                                  QRect(QPoint(), screen)) +
+                     start->mapTo(&window, start->rect().center());
         }
         const quint16 port = freeLocalPort();
         QVERIFY(port != 0);

@@ -12,8 +12,10 @@
 #include "velmontseam.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSerialPort>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -63,6 +65,58 @@ QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// What is wrong with the layout of the question's box, once shown: each of its two texts must lie
+// in a visible label inside the box, large enough for all its lines as it wraps them, with no word
+// wider than the label (a word that cannot break would be cut off), and the two labels must not
+// overlap. An empty list when all is well.
+QStringList questionLayoutFaults(QMessageBox* box)
+{
+    QStringList faults;
+    QList<QLabel*> labels;
+    for (const QString& text : {box->text(), box->informativeText()}) {
+        QLabel* found = nullptr;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == text)
+                found = label;
+        if (!found) {
+            faults << "no label shows " + text;
+            continue;
+        }
+        labels << found;
+        const QRect g = found->geometry();
+        const QString name = labels.size() == 1 ? "text" : "informative text";
+        if (!found->isVisible())
+            faults << name + " not shown";
+        if (!box->rect().contains(g))
+            faults << QString("%1 at %2,%3 %4x%5 outside the box %6x%7")
+                          .arg(name)
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(box->width())
+                          .arg(box->height());
+        // Wrapped, its lines at its width; or each paragraph on one line, as wide as the label.
+        const QSize needed =
+            found->wordWrap() ? QSize(0, found->heightForWidth(g.width())) : found->sizeHint();
+        if (g.width() < needed.width() || g.height() < needed.height())
+            faults << QString("%1 is %2x%3 for %4x%5")
+                          .arg(name)
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(needed.width())
+                          .arg(needed.height());
+        const QFontMetrics metrics(found->font());
+        for (const QString& word : text.split(QRegularExpression("[\\s\\x{200B}]+"), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > found->contentsRect().width())
+                faults
+                    << QString("%1: \"%2\" wider than %3").arg(name, word).arg(found->contentsRect().width());
+    }
+    if (labels.size() == 2 && labels[0]->geometry().intersects(labels[1]->geometry()))
+        faults << "the two texts overlap";
+    return faults;
 }
 
 } // namespace
@@ -345,6 +399,48 @@ class TestSave : public QObject
         QVERIFY2(QRegularExpression("^C-\\d{8}-\\d{6}\\.JDX$").match(kept[0]).hasMatch(),
                  qPrintable(kept[0]));
         QCOMPARE(textFile("data/anciens/" + kept[0]), QByteArray("old\n"));
+    }
+
+    // The question's two texts wrap inside the box, each label as high as its wrapped lines, one
+    // under the other, whatever the titles: words, an unbroken run, or longer than the box shows.
+    void questionTextsWrapApart_data()
+    {
+        QTest::addColumn<QString>("oldTitle");
+        QTest::addColumn<QString>("newTitle");
+        QTest::newRow("short") << "10%"
+                               << "10% bis";
+        const QString words = QStringLiteral("Solution 10% de CHCl3 dans CCl4, cuve de 0,1 mm, ");
+        QTest::newRow("long words") << words.repeated(2) << words.repeated(3);
+        QTest::newRow("wide unbroken") << QString(200, QLatin1Char('W')) << QString(200, QLatin1Char('M'));
+        QTest::newRow("mixed") << "A" + QString(60, QLatin1Char('-')) + " B"
+                               << words + QString(90, QLatin1Char('W'));
+    }
+    void questionTextsWrapApart()
+    {
+        QFETCH(QString, oldTitle);
+        QFETCH(QString, newTitle);
+        writeTextFile("data/10.JDX", demoJcamp(oldTitle, 100));
+        writeTextFile("data/10.TXT", "4400;0.1\n");
+        makeWindow();
+        receiveText(*window, received(newTitle, 200));
+        QStringList faults;
+        QString details;
+        answerer = std::make_unique<QObject>();
+        whenModal<QMessageBox>(
+            [&](QMessageBox* box) {
+                faults = questionLayoutFaults(box);
+                if (box->width() > box->screen()->availableGeometry().width())
+                    faults << "the box is wider than the screen";
+                details = box->informativeText();
+                box->reject();
+            },
+            answerer.get());
+        save("10.JDX");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+        // The breaks allowed in long runs are invisible: the words read as they were written.
+        details.remove(QChar(0x200B));
+        QVERIFY2(details.contains(QString::fromUtf8("« ") + oldTitle.left(80)), qPrintable(details));
+        QVERIFY2(details.contains(QString::fromUtf8("reçu « ") + newTitle.left(80)), qPrintable(details));
     }
 
     void overwriteQuestion_data()
