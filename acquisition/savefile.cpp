@@ -19,6 +19,8 @@ const char* const NotJcampReceptionMessage =
     "Échec de l'enregistrement : le texte reçu n'est pas un spectre JCAMP-DX";
 const char* const RetransmitMessage =
     "Relancez la transmission : appuyez sur Démarrage, puis envoyez le spectre depuis le spectromètre";
+const char* const NothingReceivedMessage =
+    "Rien à enregistrer : aucun spectre n'a été reçu depuis le dernier Démarrage";
 
 namespace
 {
@@ -111,17 +113,35 @@ ReceivedSpectrum examineReceivedText(const QByteArray& content)
         received.problem = ReceivedSpectrum::Problem::NotJcamp;
         return received;
     }
+    // Lines lost or cut in the middle leave a text that still ends properly: its values would be
+    // filed shifted, padded with zeros.
+    received.damage = file.damage();
+    if (received.damage.kind != JcampDamage::Kind::None) {
+        received.problem = ReceivedSpectrum::Problem::Altered;
+        return received;
+    }
     received.title = titleOf(file).value_or(QString());
     return received;
 }
 
-QString receptionProblemMessage(ReceivedSpectrum::Problem problem)
+QString receptionProblemMessage(const ReceivedSpectrum& received)
 {
-    switch (problem) {
+    switch (received.problem) {
     case ReceivedSpectrum::Problem::NoEndLabel:
         return QString::fromUtf8(IncompleteReceptionMessage);
     case ReceivedSpectrum::Problem::NotJcamp:
         return QString::fromUtf8(NotJcampReceptionMessage);
+    case ReceivedSpectrum::Problem::Altered: {
+        const JcampDamage& d = received.damage;
+        const QString what =
+            d.kind == JcampDamage::Kind::PointCount
+                ? QString::fromUtf8("%1 points reçus pour NPOINTS = %2")
+                      .arg(qulonglong(d.points))
+                      .arg(d.expected)
+                : QString::fromUtf8("contrôle de la ligne %1 en échec").arg(qulonglong(d.line));
+        return QString::fromUtf8("Échec de l'enregistrement : la transmission est altérée (") + what +
+               QStringLiteral(")");
+    }
     case ReceivedSpectrum::Problem::None:
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jcamp/jcamp.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -13,6 +15,7 @@ extern const char* const SavedMessage;
 extern const char* const IncompleteReceptionMessage;
 extern const char* const NotJcampReceptionMessage;
 extern const char* const RetransmitMessage;
+extern const char* const NothingReceivedMessage;
 
 // The converted text file of a combo item: "data/" followed by the name, with every "JDX"
 // (letter case included) replaced by "TXT"; "10.JDX" gives "data/10.TXT".
@@ -28,16 +31,18 @@ QString overwriteQuestionText(const QString& name);
 QByteArray spectrumFileContent(const QString& received);
 
 // What the program's own reader makes of the content about to be saved. Only a text that holds
-// the end label and converts is saved: anything else is a cut or garbled transmission.
+// the end label, converts and passes the reader's checks of its data lines is saved: anything
+// else is a cut, garbled or altered transmission.
 struct ReceivedSpectrum {
-    enum class Problem { None, NoEndLabel, NotJcamp };
+    enum class Problem { None, NoEndLabel, NotJcamp, Altered };
     Problem problem = Problem::None;
-    QString title; // the title record's text, when problem is None
+    QString title;      // the title record's text, when problem is None
+    JcampDamage damage; // what the checks found, when problem is Altered
 };
 ReceivedSpectrum examineReceivedText(const QByteArray& content);
 
 // The red line for a received text that is not saved (empty for Problem::None).
-QString receptionProblemMessage(ReceivedSpectrum::Problem problem);
+QString receptionProblemMessage(const ReceivedSpectrum& received);
 
 // The spectrum on file that a save would replace.
 struct StoredSpectrum {

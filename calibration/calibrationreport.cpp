@@ -2,6 +2,7 @@
 
 #include "calibration/page2.h"
 #include "dataset/datafile.h"
+#include "dataset/loader.h"
 #include "jcamp/numbers.h"
 
 #include <QDir>
@@ -22,12 +23,15 @@ namespace
 const int referenceCount = 3;
 
 // The ordinate after the first ";" of a line whose abscissa is 3018, or false for another line.
-// Both are read with the programs' one number unit: "." as decimal point whatever the locale.
+// Both are read with the programs' one number unit: "." as decimal point whatever the locale. The
+// abscissa is matched as the acquisition program places a line in its table, within 0.01 cm-1 of
+// the row's wavenumber, so that both programs read the same value at 3018 cm-1.
 bool ordinateAt3018(std::string_view line, bool* valid, double* ordinate)
 {
     const size_t separator = line.find(';');
     double abscissa = 0.0;
-    if (!jcampnum::parseNumber(line.substr(0, separator), abscissa) || abscissa != 3018.0)
+    if (!jcampnum::parseNumber(line.substr(0, separator), abscissa) ||
+        gridRowOf(abscissa) != pointOfWavenumber(3018))
         return false;
     *valid = separator != std::string_view::npos &&
              jcampnum::parseNumber(line.substr(separator + 1), *ordinate) && std::isfinite(*ordinate);

@@ -31,7 +31,8 @@ struct AbsorbanceReading {
 };
 
 // The absorbance of a two-column text file: the ordinate of the first line whose abscissa (the
-// text before the first ";", read as a number) is 3018. The name is matched without regard to case.
+// text before the first ";", read as a number) is 3018 within 0.01 cm-1, the line the acquisition
+// program puts in its 3018 row. The name is matched without regard to case.
 AbsorbanceReading readAbsorbanceAt3018(const QString& path);
 
 // Reads the four input files from directory in order and stops after the first one that fails,

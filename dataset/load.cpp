@@ -27,7 +27,7 @@ void VelMont::loadSpectra()
     plot.deleteCurves();
     plot.createCurves();
 
-    const SpectrumSet set = readSpectrumSet(PointCount);
+    const SpectrumSet set = readSpectrumSet();
     plot.setVerticalRange(set.yMin, set.yMax);
     for (const CatalogueEntry& entry : catalogue()) {
         std::vector<double> ordinates = set.values[entry.id];

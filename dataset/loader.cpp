@@ -35,42 +35,47 @@ TextLine parseTextLine(std::string_view line)
     return parsed;
 }
 
-TextColumns parseTextColumns(std::string_view text, int maxLines)
+int gridRowOf(double x)
 {
-    TextColumns columns;
-    const size_t capacity = static_cast<size_t>(std::max(0, maxLines));
-    columns.abscissas.reserve(capacity);
-    columns.ordinates.reserve(capacity);
-    while (!text.empty() && columns.ordinates.size() < capacity) {
+    // 0.01 itself included: a file of two decimals may be that far off, and its text gives the
+    // distance a rounding error of its own.
+    constexpr double tolerance = 0.01 + 1e-9;
+    if (!(x >= wavenumberOfPoint(PointCount - 1) - tolerance && x <= wavenumberOfPoint(0) + tolerance))
+        return -1;
+    const int row = static_cast<int>(std::lround((wavenumberOfPoint(0) - x) / 2.0));
+    return std::fabs(x - wavenumberOfPoint(row)) <= tolerance ? row : -1;
+}
+
+GridValues placeOnGrid(std::string_view text)
+{
+    GridValues grid;
+    // On the grid while every line so far is the row of its own number.
+    bool inOrder = true;
+    int lines = 0;
+    while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         const TextLine parsed = parseTextLine(line);
-        columns.abscissas.push_back(parsed.abscissa);
-        columns.ordinates.push_back(parsed.ordinate);
+        const int row = gridRowOf(parsed.abscissa);
+        if (lines < PointCount && row != lines)
+            inOrder = false;
+        ++lines;
+        if (row >= 0 && !grid.reached[size_t(row)]) {
+            grid.reached[size_t(row)] = true;
+            grid.values[size_t(row)] = parsed.ordinate;
+            --grid.emptyRows;
+        }
         if (end == std::string_view::npos)
             break;
         text.remove_prefix(end + 1);
     }
-    return columns;
+    grid.onGrid = inOrder && lines >= PointCount;
+    return grid;
 }
 
-bool isOnPointGrid(const std::vector<double>& abscissas)
-{
-    if (abscissas.size() < static_cast<size_t>(PointCount))
-        return false;
-    // Written as "not outside" so that a NaN (a line without abscissa) is off the grid.
-    if (!(std::fabs(abscissas[0] - wavenumberOfPoint(0)) <= 1.0))
-        return false;
-    for (size_t i = 1; i < static_cast<size_t>(PointCount); ++i) {
-        if (!(std::fabs(abscissas[i] - abscissas[i - 1] + 2.0) <= 0.01))
-            return false;
-    }
-    return true;
-}
-
-TextFile readTextFile(const QString& path, int maxLines)
+TextFile readTextFile(const QString& path)
 {
     TextFile file;
     const QString existing = findExistingFile(path);
@@ -79,13 +84,14 @@ TextFile readTextFile(const QString& path, int maxLines)
         return file;
     file.read = true;
     file.name = QFileInfo(existing).fileName();
-    file.columns = parseTextColumns(text, maxLines);
+    file.grid = placeOnGrid(text);
     return file;
 }
 
-SpectrumSet readSpectrumSet(int pointCount)
+SpectrumSet readSpectrumSet()
 {
     SpectrumSet set;
+    std::array<std::vector<bool>, SpectrumCount> reached; // of the measured entries read
     auto widen = [&set](double v) {
         set.yMax = std::max(set.yMax, v);
         set.yMin = std::min(set.yMin, v);
@@ -95,17 +101,18 @@ SpectrumSet readSpectrumSet(int pointCount)
         const CatalogueEntry& entry = catalogueEntry(id);
         if (!entry.loaderPath)
             continue;
-        TextFile file = readTextFile(QString::fromUtf8(entry.loaderPath), pointCount);
+        TextFile file = readTextFile(QString::fromUtf8(entry.loaderPath));
         if (!file.read)
             continue;
         set.loaded[id] = true;
-        if (!isOnPointGrid(file.columns.abscissas))
-            set.offGridFiles << file.name;
-        set.values[id] = std::move(file.columns.ordinates);
+        if (!file.grid.onGrid)
+            set.offGridFiles.append({file.name, file.grid.emptyRows});
+        set.values[id] = std::move(file.grid.values);
+        reached[id] = std::move(file.grid.reached);
         for (double v : set.values[id])
             widen(v);
     }
-    // Each difference runs as far as both its solution and the solvent have lines; the range
+    // A difference is taken on the rows that both its solution and the solvent reach; the range
     // takes in every difference, also where the plot shows 0.
     const std::vector<double>& solvent = set.values[Solvent];
     for (SpectrumId id : {DiffA, DiffB, DiffC, DiffD}) {
@@ -113,12 +120,13 @@ SpectrumSet readSpectrumSet(int pointCount)
         if (!set.loaded[Solvent] || !set.loaded[minuend])
             continue;
         const std::vector<double>& solution = set.values[minuend];
-        const size_t n = std::min(solution.size(), solvent.size());
         std::vector<double>& diff = set.values[id];
-        diff.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            diff[i] = solution[i] - solvent[i];
-            widen(diff[i]);
+        diff.assign(PointCount, 0.0);
+        for (size_t i = 0; i < size_t(PointCount); ++i) {
+            if (reached[minuend][i] && reached[Solvent][i]) {
+                diff[i] = solution[i] - solvent[i];
+                widen(diff[i]);
+            }
         }
         set.loaded[id] = true;
     }
@@ -137,9 +145,10 @@ std::vector<double> tableColumnValues(const SpectrumSet& set, SpectrumId id, int
 QStringList gridWarningLines(const SpectrumSet& set)
 {
     QStringList lines;
-    for (const QString& name : set.offGridFiles)
-        lines << QStringLiteral("Attention : ") + name +
-                     QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; ses valeurs "
-                                       "sont placées ligne par ligne");
+    for (const OffGridFile& file : set.offGridFiles)
+        lines << QStringLiteral("Attention : ") + file.name +
+                     QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; %1 lignes du "
+                                       "tableau restent à 0")
+                         .arg(file.emptyRows);
     return lines;
 }

@@ -34,6 +34,23 @@ QString conversionReasonLine(const QString& txtPath, const QString& reason)
     return QString::fromUtf8("impossible d'écrire ") + txtPath + QStringLiteral(" : ") + reason;
 }
 
+QString unreadableReasonLine(const QString& jdxPath, const QString& reason)
+{
+    return jdxPath + QStringLiteral(" : ") + reason;
+}
+
+QString staleValuesLine(const QString& savedName)
+{
+    return QString::fromUtf8("Les valeurs affichées pour %1 sont celles de l'ancien spectre").arg(savedName);
+}
+
+QString damageWarningLine(const QString& jdxPath, const JcampDamage& damage)
+{
+    return QStringLiteral("Attention : ") + jdxPath + QString::fromUtf8(" semble endommagé (") +
+           QString::fromStdString(damageText(damage)) +
+           QString::fromUtf8(") : refaites l'enregistrement de ce spectre");
+}
+
 bool showsAfterConversion(const ConversionStep& step, const QString& lastSavedName, bool shown)
 {
     return !step.savedName.isEmpty() && !shown && lastSavedName == step.savedName;
@@ -50,10 +67,18 @@ void runBatchConversion(const QString& lastSavedName, const ConversionHooks& hoo
         if (outcome.status != 0) {
             for (const QString& line : conversionFailureLines(step))
                 hooks.appendRed(line);
-            if (outcome.status == JCAMP_CANNOT_OPEN_OUTPUT && !outcome.reason.isEmpty())
-                hooks.appendRed(conversionReasonLine(txt, outcome.reason));
+            if (!outcome.reason.isEmpty())
+                hooks.appendRed(outcome.status == JCAMP_CANNOT_OPEN_OUTPUT
+                                    ? conversionReasonLine(txt, outcome.reason)
+                                    : unreadableReasonLine(jdx, outcome.reason));
+            // The load that follows shows the text file of before under the name just saved.
+            if (lastSavedName == QString::fromUtf8(catalogueEntry(step.id).comboText) &&
+                !findExistingFile(step.txtPath).isEmpty())
+                hooks.appendRed(staleValuesLine(lastSavedName));
             continue;
         }
+        if (outcome.damage.kind != JcampDamage::Kind::None)
+            hooks.appendRed(damageWarningLine(jdx, outcome.damage));
         if (showsAfterConversion(step, lastSavedName, hooks.isShown(step.id)))
             hooks.show(step.id);
     }
@@ -66,5 +91,8 @@ ConversionOutcome convertDataFile(const QString& jdxPath, const QString& txtPath
     outcome.status = convertJcamp(nativePath(jdxPath), nativePath(txtPath), ";", &details);
     if (details.outputFailure != platform::Failure::None)
         outcome.reason = QString::fromUtf8(platform::failureText(details.outputFailure));
+    else if (outcome.status != JCAMP_OK)
+        outcome.reason = QString::fromStdString(problemText(details.problem));
+    outcome.damage = details.damage;
     return outcome;
 }

@@ -48,6 +48,11 @@ class JcampLines
     void normalise();
 
     std::size_t count() const { return spans.size(); }
+    // Whether the file was empty.
+    bool empty() const { return buffer.empty(); }
+    // Whether its lines end with a carriage return alone: it has carriage returns but not one line
+    // feed, so that it reads as one line.
+    bool carriageReturnLineEnds() const { return carriageReturnsOnly; }
     // Line i, or an empty text beyond the last line.
     std::string_view text(std::size_t i) const
     {
@@ -63,6 +68,7 @@ class JcampLines
     void split();
     std::string buffer;
     std::vector<Span> spans;
+    bool carriageReturnsOnly = false;
 };
 
 // One labelled data record: its lines run from firstLine for lineCount lines (at least 1). The
@@ -168,6 +174,13 @@ class JcampHeader
 
     // Y-check mismatches met while decoding the XYDATA record (reported, not mended).
     std::vector<JcampYCheck> yCheckMismatches;
+    // What the XYDATA record's lines gave besides their values: whether there was one, the number
+    // of points they hold (also those beyond nPoints, which are counted but not kept), and the
+    // first line whose abscissa is not that of its first point (1-based; 0 when none is, or
+    // when FIRSTX, LASTX and NPOINTS were not given before the data).
+    bool hasXyData = false;
+    std::size_t decodedPoints = 0;
+    std::size_t abscissaFailureLine = 0;
 
     // Applies one record by its label; only XYDATA can fail.
     [[nodiscard]] JcampStatus applyRecord(const JcampRecord& record, const JcampLines& lines);
@@ -203,6 +216,8 @@ class JcampHeader
 
   private:
     JcampStatus decodeValues(const JcampRecord& record, const JcampLines& lines);
+    static std::size_t countPointsAfter(const JcampLines& lines, std::size_t k, std::size_t last,
+                                        bool pending, std::size_t points);
 };
 
 // Data-type code of a DATATYPE text (compared after upper-casing): 1 LINK, 2 to 15 the spectrum and
@@ -210,6 +225,39 @@ class JcampHeader
 int dataTypeCode(std::string_view text);
 // Data-table form code of a DATACLASS text: 1 XYDATA ... 6 NTUPLES, 0 anything else.
 int readDataClass(std::string_view text);
+
+// Signs that a file's data lines were altered on their way (lines lost, bytes cut or garbled on the
+// line or on disk): a data block whose lines give another number of points than its NPOINTS, or
+// else the first line whose abscissa or Y-check value disagrees with the lines before it. What
+// the reader decodes of such a file is still its best reading, but not the spectrum as recorded.
+struct JcampDamage {
+    enum class Kind { None, PointCount, LineCheck };
+    Kind kind = Kind::None;
+    std::uint32_t expected = 0; // PointCount: the block's NPOINTS
+    std::size_t points = 0;     // PointCount: the points its lines gave
+    std::size_t line = 0;       // LineCheck: the line's number in the file, from 1
+};
+
+// What was found, in French, for the messages of the programs: "NPOINTS = 1976, 291 points lus"
+// or "contrôle de la ligne 13 en échec" (empty for none).
+std::string damageText(const JcampDamage& damage);
+
+// Why a conversion failed, beyond its status, for the programs to say.
+enum class JcampProblem {
+    None,
+    CannotRead,             // status 2
+    Empty,                  // status 4: an empty file
+    CarriageReturnLineEnds, // status 4: lines ended by a carriage return alone
+    NoTitle,                // status 4: the first line is no title record
+    NoDataBlock,            // status 4: no block of a known data type
+    TooManyPoints,          // status 1: a block's NPOINTS beyond JcampMaxPoints
+    TooManyValues,          // status 1: more values in all than JcampMaxValues
+    NoMemory,               // status 1: an allocation failed
+};
+
+// The problem in French, as the programs write it after the file's name: "le fichier est vide",
+// "le spectre a plus de 16777216 points, la limite du lecteur"... (empty for None).
+std::string problemText(JcampProblem problem);
 
 // One conversion: the stages run in order, each only after the one before succeeded.
 class JcampFile
@@ -222,6 +270,8 @@ class JcampFile
     std::vector<JcampRecord> records;
     std::vector<JcampBlock> blocks;
     std::vector<JcampHeader> headers;
+    // Why the last stage that failed did, once decode() or decodeText() has returned.
+    JcampProblem problem = JcampProblem::None;
 
     // Reads and normalises the file; JCAMP_NOT_JCAMP unless its first line begins with "##TITLE=".
     [[nodiscard]] JcampStatus load(const std::string& path);
@@ -231,14 +281,14 @@ class JcampFile
     [[nodiscard]] JcampStatus buildBlocks();
     // One header per data block; JCAMP_NOT_JCAMP when the file has no data block.
     [[nodiscard]] JcampStatus readHeaders();
+    // The two-column text of the headers, in memory.
+    [[nodiscard]] JcampStatus text(const std::string& separator, std::string& out) const;
     // Replaces the text file atomically: written beside it, flushed to disk, then renamed over it
-    // (a link at the path is replaced, not written through). On any failure the old file stays as
-    // it was, the status is JCAMP_CANNOT_OPEN_OUTPUT and why says why. A regular file that already
-    // holds exactly the text is left untouched. devices tells what becomes of a path that is a
-    // character device or a pipe.
-    [[nodiscard]] JcampStatus
-    writeText(const std::string& path, const std::string& separator, platform::Failure* why = nullptr,
-              platform::FileWriter::Devices devices = platform::FileWriter::Devices::Refuse) const;
+    // (a link at the path is replaced, not written through; a device or a pipe there is refused).
+    // On any failure the old file stays as it was, the status is JCAMP_CANNOT_OPEN_OUTPUT and why
+    // says why. A regular file that already holds exactly the text is left untouched.
+    [[nodiscard]] JcampStatus writeText(const std::string& path, const std::string& separator,
+                                        platform::Failure* why = nullptr) const;
     // Writes the same text to the standard output.
     [[nodiscard]] JcampStatus writeTextToStandardOutput(const std::string& separator) const;
 
@@ -248,6 +298,8 @@ class JcampFile
     [[nodiscard]] JcampStatus decodeText(std::string text);
     // Every header's Y-check mismatches, in file order.
     std::vector<JcampYCheck> yCheckMismatches() const;
+    // What the checks of the data blocks found, once the headers are read.
+    JcampDamage damage() const;
 
   private:
     enum class Stage { Records, Blocks, Headers };
@@ -255,17 +307,19 @@ class JcampFile
     void discardFrom(Stage stage);
     JcampStatus finishLoad();
     JcampStatus buildAfterLoad();
+    JcampStatus noteProblem(JcampStatus st);
     bool headersRead = false;
 };
 
 // What a conversion reports besides its status.
 struct JcampConversionDetails {
     std::vector<JcampYCheck> yChecks;
+    JcampDamage damage;
+    JcampProblem problem = JcampProblem::None;                 // why the JCAMP-DX file could not be converted
     platform::Failure outputFailure = platform::Failure::None; // why the text file was not written
 };
 
-// The whole conversion of one file, as AsciiExport runs it (which writes devices and pipes in
-// place), with its details on request.
+// The whole conversion of one file into a text file, with its details on request: what
+// AsciiExport runs for any output but a device or a pipe, which it writes in place.
 JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath, const std::string& separator,
-                         JcampConversionDetails* details = nullptr,
-                         platform::FileWriter::Devices devices = platform::FileWriter::Devices::Refuse);
+                         JcampConversionDetails* details = nullptr);

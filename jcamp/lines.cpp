@@ -21,6 +21,7 @@ void JcampLines::assign(std::string text)
 void JcampLines::split()
 {
     spans.clear();
+    carriageReturnsOnly = false;
     // Every line feed ends a line; what follows the last one is a line too (empty when the file
     // ends with a line feed). A carriage return before a line feed is not part of the line.
     std::size_t begin = 0;
@@ -28,6 +29,7 @@ void JcampLines::split()
         const std::size_t end = buffer.find('\n', begin);
         if (end == std::string::npos) {
             spans.push_back({begin, buffer.size() - begin});
+            carriageReturnsOnly = spans.size() == 1 && buffer.find('\r') != std::string::npos;
             break;
         }
         std::size_t length = end - begin;

@@ -1,6 +1,7 @@
 #include "jcamp/guarded.h"
 #include "jcamp/jcamp.h"
 
+#include <string>
 #include <utility>
 
 namespace
@@ -88,8 +89,12 @@ JcampStatus JcampFile::finishLoad()
 {
     lines->normalise();
     const std::string_view first = lines->text(0);
-    if (first.substr(0, 8) != "##TITLE=")
+    if (first.substr(0, 8) != "##TITLE=") {
+        problem = lines->empty()                    ? JcampProblem::Empty
+                  : lines->carriageReturnLineEnds() ? JcampProblem::CarriageReturnLineEnds
+                                                    : JcampProblem::NoTitle;
         return JCAMP_NOT_JCAMP;
+    }
     return JCAMP_OK;
 }
 
@@ -115,8 +120,10 @@ JcampStatus JcampFile::load(const std::string& path)
         discardFrom(Stage::Records);
         lines = std::make_unique<JcampLines>();
         const JcampStatus st = lines->read(path);
-        if (st != JCAMP_OK)
+        if (st != JCAMP_OK) {
+            problem = JcampProblem::CannotRead;
             return st;
+        }
         return finishLoad();
     });
 }
@@ -241,8 +248,11 @@ JcampStatus JcampFile::readHeaders()
         dataBlockCount = static_cast<std::uint32_t>(dataBlocks);
         // Only link blocks or unknown data types: nothing to convert, and zeros would only
         // hide that the file must be recorded again.
-        if (dataBlocks == 0)
+        if (dataBlocks == 0) {
+            problem = lines->carriageReturnLineEnds() ? JcampProblem::CarriageReturnLineEnds
+                                                      : JcampProblem::NoDataBlock;
             return JCAMP_NOT_JCAMP;
+        }
         headers.resize(dataBlocks);
 
         std::size_t k = 0;
@@ -255,16 +265,24 @@ JcampStatus JcampFile::readHeaders()
                 continue;
             for (std::size_t r = b.first; r <= b.last && r < records.size(); ++r) {
                 const JcampStatus st = h.applyRecord(records[r], *lines);
-                if (st != JCAMP_OK)
+                if (st != JCAMP_OK) {
+                    if (h.nPoints > JcampMaxPoints)
+                        problem = JcampProblem::TooManyPoints;
                     return st;
+                }
             }
             values += h.ordinates.size();
-            if (h.nPoints > JcampMaxPoints || values > JcampMaxValues)
+            if (h.nPoints > JcampMaxPoints || values > JcampMaxValues) {
+                problem =
+                    h.nPoints > JcampMaxPoints ? JcampProblem::TooManyPoints : JcampProblem::TooManyValues;
                 return JCAMP_NO_MEMORY;
+            }
         }
         // The text file has the first block's points as lines and one column per data block.
-        if (static_cast<std::size_t>(headers[0].nPoints) * (dataBlocks + 1) > JcampMaxValues)
+        if (static_cast<std::size_t>(headers[0].nPoints) * (dataBlocks + 1) > JcampMaxValues) {
+            problem = JcampProblem::TooManyValues;
             return JCAMP_NO_MEMORY;
+        }
         headersRead = true;
         return JCAMP_OK;
     });
@@ -282,14 +300,30 @@ JcampStatus JcampFile::buildAfterLoad()
 
 JcampStatus JcampFile::decode(const std::string& path)
 {
-    const JcampStatus st = load(path);
-    return st == JCAMP_OK ? buildAfterLoad() : st;
+    problem = JcampProblem::None;
+    JcampStatus st = load(path);
+    if (st == JCAMP_OK)
+        st = buildAfterLoad();
+    return noteProblem(st);
 }
 
 JcampStatus JcampFile::decodeText(std::string text)
 {
-    const JcampStatus st = loadText(std::move(text));
-    return st == JCAMP_OK ? buildAfterLoad() : st;
+    problem = JcampProblem::None;
+    JcampStatus st = loadText(std::move(text));
+    if (st == JCAMP_OK)
+        st = buildAfterLoad();
+    return noteProblem(st);
+}
+
+JcampStatus JcampFile::noteProblem(JcampStatus st)
+{
+    // What no stage named: an allocation that failed.
+    if (st == JCAMP_NO_MEMORY && problem == JcampProblem::None)
+        problem = JcampProblem::NoMemory;
+    if (st == JCAMP_OK)
+        problem = JcampProblem::None;
+    return st;
 }
 
 std::vector<JcampYCheck> JcampFile::yCheckMismatches() const
@@ -298,4 +332,68 @@ std::vector<JcampYCheck> JcampFile::yCheckMismatches() const
     for (const JcampHeader& h : headers)
         all.insert(all.end(), h.yCheckMismatches.begin(), h.yCheckMismatches.end());
     return all;
+}
+
+JcampDamage JcampFile::damage() const
+{
+    JcampDamage found;
+    for (const JcampHeader& h : headers) {
+        // An NPOINTS record after the data may also ask for more points than were kept.
+        if (h.hasXyData && (h.decodedPoints != h.nPoints || h.ordinates.size() != h.nPoints)) {
+            found.kind = JcampDamage::Kind::PointCount;
+            found.expected = h.nPoints;
+            found.points = h.decodedPoints != h.nPoints ? h.decodedPoints : h.ordinates.size();
+            return found;
+        }
+    }
+    for (const JcampHeader& h : headers) {
+        std::size_t line = h.abscissaFailureLine;
+        // Mismatches come in file order: the first is the block's earliest.
+        if (!h.yCheckMismatches.empty() && (line == 0 || h.yCheckMismatches.front().line < line))
+            line = h.yCheckMismatches.front().line;
+        if (line != 0 && (found.line == 0 || line < found.line)) {
+            found.kind = JcampDamage::Kind::LineCheck;
+            found.line = line;
+        }
+    }
+    return found;
+}
+
+std::string damageText(const JcampDamage& damage)
+{
+    switch (damage.kind) {
+    case JcampDamage::Kind::PointCount:
+        return "NPOINTS = " + std::to_string(damage.expected) + ", " + std::to_string(damage.points) +
+               " points lus";
+    case JcampDamage::Kind::LineCheck:
+        return "contrôle de la ligne " + std::to_string(damage.line) + " en échec";
+    case JcampDamage::Kind::None:
+        break;
+    }
+    return std::string();
+}
+
+std::string problemText(JcampProblem problem)
+{
+    switch (problem) {
+    case JcampProblem::CannotRead:
+        return "impossible de lire le fichier";
+    case JcampProblem::Empty:
+        return "le fichier est vide";
+    case JcampProblem::CarriageReturnLineEnds:
+        return "ses lignes finissent par un retour chariot seul (CR), sans saut de ligne (LF)";
+    case JcampProblem::NoTitle:
+        return "le fichier ne commence pas par ##TITLE=";
+    case JcampProblem::NoDataBlock:
+        return "le fichier ne contient aucun bloc de données";
+    case JcampProblem::TooManyPoints:
+        return "le spectre a plus de " + std::to_string(JcampMaxPoints) + " points, la limite du lecteur";
+    case JcampProblem::TooManyValues:
+        return "le fichier a plus de " + std::to_string(JcampMaxValues) + " valeurs, la limite du lecteur";
+    case JcampProblem::NoMemory:
+        return "mémoire insuffisante";
+    case JcampProblem::None:
+        break;
+    }
+    return std::string();
 }

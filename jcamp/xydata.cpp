@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 using namespace jcampnum;
@@ -320,11 +321,54 @@ JcampStatus JcampHeader::decodeXyData(const JcampRecord& record, const JcampLine
 {
     ordinates.clear();
     yCheckMismatches.clear();
+    hasXyData = true;
+    decodedPoints = 0;
+    abscissaFailureLine = 0;
     const JcampStatus st = guarded([&] { return decodeValues(record, lines); });
     if (st != JCAMP_OK)
         ordinates.clear();
     return st;
 }
+
+namespace
+{
+
+// The abscissa each data line should give: that of its first point, computed from FIRSTX, LASTX
+// and NPOINTS as the text export computes it. A line passes when its X, times XFACTOR, lies within
+// half a point's spacing of that value, that is nearer to its own point than to any other: the
+// rounded X values instruments write pass, a line that starts one point or more away (after a lost
+// line or lost bytes) fails.
+class AbscissaCheck
+{
+  public:
+    AbscissaCheck(const JcampHeader& h)
+    {
+        const double unset = static_cast<double>(UNSET_VALUE);
+        if (h.nPoints < 2 || h.firstX == unset || h.lastX == unset)
+            return;
+        firstX = h.firstX;
+        step = (h.lastX - h.firstX) / static_cast<double>(h.nPoints - 1);
+        factor = h.xFactor == unset ? 1.0 : h.xFactor;
+        // A little room for the rounding of the products themselves.
+        tolerance = 0.5 * std::fabs(step) + 1e-9 * std::max(std::fabs(h.firstX), std::fabs(h.lastX));
+        active = std::isfinite(step) && step != 0 && std::isfinite(factor) && std::isfinite(tolerance);
+    }
+
+    // Whether a line whose first value is point i may carry the abscissa x (as written).
+    bool holds(std::size_t i, double x) const
+    {
+        return !active || std::fabs(x * factor - (firstX + static_cast<double>(i) * step)) <= tolerance;
+    }
+
+  private:
+    bool active = false;
+    double firstX = 0;
+    double step = 0;
+    double factor = 1;
+    double tolerance = 0;
+};
+
+} // namespace
 
 JcampStatus JcampHeader::decodeValues(const JcampRecord& record, const JcampLines& lines)
 {
@@ -346,11 +390,13 @@ JcampStatus JcampHeader::decodeValues(const JcampRecord& record, const JcampLine
         characters += lines.text(k).size();
     ordinates.reserve(std::min(known ? limit : std::size_t(1) << 16, characters + 1));
 
+    const AbscissaCheck abscissas(*this);
     std::vector<double>& v = ordinates; // the work array: becomes the ordinates in place
     std::size_t n = 0;                  // values counted so far
     bool pending = false;               // v[n] holds the last line's check value
     std::size_t pendingLine = 0;
-    for (std::size_t k = first; k < last; ++k) {
+    std::size_t k = first;
+    for (; k < last; ++k) {
         // The line's first value takes the place of the check value waiting there.
         double check = 0;
         if (pending) {
@@ -358,7 +404,8 @@ JcampStatus JcampHeader::decodeValues(const JcampRecord& record, const JcampLine
             v.resize(n);
         }
         JcampValueKind kind;
-        const std::size_t got = decodeLine(lines.text(k), nullptr, v, kind, limit);
+        double x = 0;
+        const std::size_t got = decodeLine(lines.text(k), &x, v, kind, limit);
         if (got == 0) {
             // An empty line, or one with only an abscissa, leaves the check value waiting.
             if (pending)
@@ -368,18 +415,26 @@ JcampStatus JcampHeader::decodeValues(const JcampRecord& record, const JcampLine
         // The check value is the standard's repetition of this line's first ordinate.
         if (pending && check != v[n])
             yCheckMismatches.push_back({pendingLine + 1, check, v[n]});
+        // The line's first value is point n.
+        if (abscissaFailureLine == 0 && !abscissas.holds(n, x))
+            abscissaFailureLine = k + 1;
         n = v.size();
         pending = kind == JcampValueKind::Dif;
         if (pending) {
             --n;
             pendingLine = k;
         }
-        if ((known && n > nPoints) || v.size() >= limit)
+        if ((known && n > nPoints) || v.size() >= limit) {
+            ++k;
             break;
+        }
     }
-
     // A check value that no line replaced is the last point (a last line without the
-    // repetition); it stays where it is.
+    // repetition); it counts, and stays where it is.
+    decodedPoints = v.size();
+    if (known)
+        decodedPoints = countPointsAfter(lines, k, last, pending, decodedPoints);
+
     if (v.size() > wanted)
         v.resize(wanted);
     const double factor = yFactor == static_cast<double>(UNSET_VALUE) ? 1.0 : yFactor;
@@ -387,4 +442,23 @@ JcampStatus JcampHeader::decodeValues(const JcampRecord& record, const JcampLine
         for (double& x : v)
             x *= factor;
     return JCAMP_OK;
+}
+
+std::size_t JcampHeader::countPointsAfter(const JcampLines& lines, std::size_t k, std::size_t last,
+                                          bool pending, std::size_t points)
+{
+    // Only a block whose lines run on past its count gets here: they are counted, not kept, a
+    // line at a time (a line of more values than that counts as that many).
+    constexpr std::size_t LineLimit = std::size_t(1) << 16;
+    std::vector<double> line;
+    for (; k < last; ++k) {
+        line.clear();
+        JcampValueKind kind;
+        const std::size_t got = decodeLine(lines.text(k), nullptr, line, kind, LineLimit);
+        if (got == 0)
+            continue;
+        points += pending ? got - 1 : got;
+        pending = kind == JcampValueKind::Dif;
+    }
+    return points;
 }

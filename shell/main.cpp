@@ -1,5 +1,6 @@
 #include "acquisition/serialport.h"
 #include "shell/commandline.h"
+#include "shell/consoleonly.h"
 #include "shell/endrequests.h"
 #include "shell/folderlock.h"
 #include "shell/qttranslations.h"
@@ -8,37 +9,17 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSysInfo>
-#include <QTextStream>
-#include <cstdio>
-
-#ifdef Q_OS_WIN
-#include "shell/windowsconsole.h"
-#endif
 
 namespace
 {
 
-QStringList argumentsOf(int argc, char* argv[])
+// The port given with --port, for this run and the runs after it.
+void takePortOption(const CommandLine& line)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-// Prints the text on the standard output, or on the standard error for a failure. The status,
-// or 74 when the text could not be written whole (a full disk behind a redirection, say).
-int print(const QString& text, int status)
-{
-    const QByteArray bytes = text.toUtf8();
-#ifdef Q_OS_WIN
-    const bool written = writeToStartingConsole(bytes.toStdString(), status != 0);
-#else
-    std::FILE* stream = status == 0 ? stdout : stderr;
-    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stream) == size_t(bytes.size()) &&
-                         std::fflush(stream) == 0;
-#endif
-    return written || status != 0 ? status : 74;
+    if (line.port.isEmpty())
+        return;
+    setPortOption(line.port);
+    rememberPort(line.port);
 }
 
 // --list-ports and --help need no window system, so that they also work over a remote shell.
@@ -49,11 +30,12 @@ int runOnConsole(int argc, char* argv[])
     const CommandLine line = parseCommandLine(QCoreApplication::arguments());
     switch (line.action) {
     case CommandLine::Action::ListPorts:
-        return print(serialPortListing().join(QStringLiteral("\n")) + QStringLiteral("\n"), 0);
+        takePortOption(line);
+        return printOnConsole(serialPortListing().join(QStringLiteral("\n")) + QStringLiteral("\n"), 0);
     case CommandLine::Action::Help:
-        return print(line.message, 0);
+        return printOnConsole(line.message, 0);
     default:
-        return print(line.message, 64);
+        return printOnConsole(line.message, 64);
     }
 }
 
@@ -62,7 +44,7 @@ int runOnConsole(int argc, char* argv[])
 int refuseSecondProgram(const FolderLock& lock)
 {
     const QString text = folderInUseText(lock.holderPid());
-    print(text + QStringLiteral("\n"), 1);
+    printOnConsole(text + QStringLiteral("\n"), 1);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("KORVAL IR"), text);
     if (!lock.holderHost().isEmpty() && lock.holderHost() != QSysInfo::machineHostName())
         box.setInformativeText(QString::fromUtf8("Ordinateur : %1").arg(lock.holderHost()));
@@ -89,11 +71,7 @@ int main(int argc, char* argv[])
     const FolderLock::Result locked = folderLock.take(FolderLock::Folder::MustExist);
     if (locked == FolderLock::Result::InUse)
         return refuseSecondProgram(folderLock);
-    const CommandLine line = parseCommandLine(QApplication::arguments());
-    if (!line.port.isEmpty()) {
-        setPortOption(line.port);
-        rememberPort(line.port);
-    }
+    takePortOption(parseCommandLine(QApplication::arguments()));
     int result = 0;
     {
         VelMont window;

@@ -3,9 +3,11 @@
 #include "calibration/calibrationreport.h"
 #include "calibration/calibrationstats.h"
 #include "calibration/page2.h"
+#include "dataset/loader.h"
 #include "examplereport.h"
 #include "spectrumfiles.h"
 #include "textfile.h"
+#include "workdir.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -301,18 +303,31 @@ void TestCalibrationNumeric::absorbanceIsTakenAtAbscissa3018_data()
     QTest::newRow("windows line ends") << QByteArray("3020;0.301812\r\n3018;0.125\r\n3016;0.2\r\n") << 0.125;
     QTest::newRow("spaces and decimals") << QByteArray(" 3018.000 ; 1.5e-3 \n") << 0.0015;
     QTest::newRow("first of two") << QByteArray("3018;0.3\n3018;0.4\n") << 0.3;
+    // Files off the acquisition program's grid: the value at 3018 cm-1 is the same in both programs.
+    auto lines = [](int n, double first, double step) {
+        QByteArray text;
+        for (int i = 0; i < n; ++i)
+            text += QByteArray::number(first + step * i, 'g', 10) + ';' +
+                    QByteArray::number((first + step * i) / 10000.0, 'g', 10) + '\n';
+        return text;
+    };
+    QTest::newRow("from 4000 down") << lines(1976, 4000, -2) << 0.3018;
+    QTest::newRow("upwards") << lines(1976, 450, 2) << 0.3018;
+    QTest::newRow("steps of 1") << lines(3951, 4400, -1) << 0.3018;
+    QTest::newRow("within 0.01 cm-1") << QByteArray("3018.02;0.9\n3017.991;0.5\n") << 0.5;
 }
 
 void TestCalibrationNumeric::absorbanceIsTakenAtAbscissa3018()
 {
     QFETCH(QByteArray, contents);
     QFETCH(double, absorbance);
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("0.TXT"));
-    writeTextFile(path, contents);
-    const AbsorbanceReading reading = readAbsorbanceAt3018(path);
+    WorkDir work;
+    writeTextFile(QStringLiteral("data/20.TXT"), contents);
+    const AbsorbanceReading reading = readAbsorbanceAt3018(QStringLiteral("data/20.TXT"));
     QCOMPARE(reading.status, ReadStatus::Found);
     QCOMPARE(reading.absorbance, absorbance);
+    // What KORVAL_IR puts in its 3018 row for the same file.
+    QCOMPARE(readSpectrumSet().values[Ref20][size_t(pointOfWavenumber(3018))], absorbance);
 }
 
 void TestCalibrationNumeric::fileWithoutUsableValueStopsTheReport_data()

@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -154,40 +155,46 @@ class DatasetTest : public QObject
         }
     }
 
-    void parseTextColumns_data()
+    // Each line's value goes to the row of its own wavenumber, within 0.01 cm-1; the first line
+    // of a row wins, and rows no line reaches hold 0.
+    void placeOnGrid_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<int>("maxLines");
-        QTest::addColumn<QString>("abscissas");
-        QTest::addColumn<QString>("ordinates");
-        auto row = [](const char* name, const char* text, int maxLines, const char* x, const char* y) {
-            QTest::newRow(name) << QByteArray(text) << maxLines << QString(x) << QString(y);
+        QTest::addColumn<QString>("placed");
+        auto row = [](const char* name, const char* text, const char* placed) {
+            QTest::newRow(name) << QByteArray(text) << QString(placed);
         };
-        row("line ends", "4400;1\n4398;2\n", 1976, "4400 4398", "1 2");
-        row("no final line end", "4400;1\n4398;2", 1976, "4400 4398", "1 2");
-        row("CR LF", "4400;1\r\n4398;2\r\n", 1976, "4400 4398", "1 2");
-        row("empty line inside", "1\n\n4396;3\n", 1976, "nan nan 4396", "1 0 3");
-        row("one empty line", "\n", 1976, "nan", "0");
-        row("empty file", "", 1976, "", "");
-        row("line bound", "1;1\n2;2\n3;3\n", 2, "1 2", "1 2");
+        row("line ends", "4400;1\n4398;2\n", "0=1 1=2");
+        row("no final line end", "4400;1\n4398;2", "0=1 1=2");
+        row("CR LF", "4400;1\r\n4398;2\r\n", "0=1 1=2");
+        row("empty line inside", "4400;1\n\n4396;3\n", "0=1 2=3");
+        row("empty file", "", "");
+        row("no abscissa", "0.5\n", "");
+        row("upwards", "450;1\n452;2\n", "1974=2 1975=1");
+        row("from 4000 down", "4000;0.4\n3998;0.3998\n", "200=0.4 201=0.3998");
+        row("within 0.01 cm-1", "4399.991;1\n4397.99;2\n4396.011;3\n", "0=1 1=2");
+        row("first line of a row wins", "3018;1\n3018.005;2\n3016;3\n", "691=1 692=3");
+        row("between rows", "3019;1\n3017.5;2\n", "");
+        row("beyond the grid", "4402;1\n448;2\n4400.02;3\n449.99;4\n", "1975=4");
+        row("ordinate not a number", "4400;x\n", "0=0");
     }
-    void parseTextColumns()
+    void placeOnGrid()
     {
         QFETCH(QByteArray, text);
-        QFETCH(int, maxLines);
-        QFETCH(QString, abscissas);
-        QFETCH(QString, ordinates);
-        // Compared as text, where a missing abscissa (NaN) reads "nan" and equals itself.
-        auto joined = [](const std::vector<double>& values) {
-            QStringList parts;
-            for (double v : values)
-                parts << QString::number(v);
-            return parts.join(' ');
-        };
-        const TextColumns columns =
-            ::parseTextColumns(std::string_view(text.constData(), size_t(text.size())), maxLines);
-        QCOMPARE(joined(columns.abscissas), abscissas);
-        QCOMPARE(joined(columns.ordinates), ordinates);
+        QFETCH(QString, placed);
+        const GridValues grid = ::placeOnGrid(std::string_view(text.constData(), size_t(text.size())));
+        QStringList rows;
+        int reached = 0;
+        for (int i = 0; i < PointCount; ++i) {
+            if (grid.reached[size_t(i)]) {
+                rows << QString("%1=%2").arg(i).arg(grid.values[size_t(i)]);
+                ++reached;
+            } else {
+                QCOMPARE(grid.values[size_t(i)], 0.0);
+            }
+        }
+        QCOMPARE(rows.join(' '), placed);
+        QCOMPARE(grid.emptyRows, PointCount - reached);
     }
 
     void readsShortLongAndMissingFiles()
@@ -196,12 +203,13 @@ class DatasetTest : public QObject
         writeTextFile("data/0.TXT", textFile(1980, [](int i) { return 0.001 * i; }));
         writeTextFile("data/10.TXT", textFile(100, [](int i) { return 0.5 + 0.001 * i; }));
         writeTextFile("data/20.TXT", QByteArray());
-        const SpectrumSet set = readSpectrumSet(PointCount);
+        const SpectrumSet set = readSpectrumSet();
         QCOMPARE(int(set.values[Solvent].size()), PointCount);
         QCOMPARE(set.values[Solvent][1975], 1.975);
-        QCOMPARE(int(set.values[Ref10].size()), 100);
+        QCOMPARE(int(set.values[Ref10].size()), PointCount);
         QCOMPARE(set.values[Ref10][99], 0.599);
-        QVERIFY(set.values[Ref20].empty());
+        QCOMPARE(set.values[Ref10][100], 0.0);
+        QCOMPARE(set.values[Ref20], std::vector<double>(PointCount, 0.0));
         QVERIFY(set.values[Background].empty());
         // An empty file is read all the same; a missing one is not.
         QVERIFY(set.loaded[Ref20]);
@@ -216,10 +224,10 @@ class DatasetTest : public QObject
         QDir().mkpath("data");
         QCOMPARE(::mkfifo("data/0.TXT", 0644), 0);
         QVERIFY(QFile::link("/dev/zero", "data/10.TXT"));
-        const SpectrumSet set = readSpectrumSet(PointCount);
+        const SpectrumSet set = readSpectrumSet();
         QVERIFY(!set.loaded[Solvent]);
         QVERIFY(!set.loaded[Ref10]);
-        QVERIFY(!readTextFile("data/0.TXT", PointCount).read);
+        QVERIFY(!readTextFile("data/0.TXT").read);
         std::string content;
         QVERIFY(!readDataFile("data/0.TXT", content));
         QVERIFY(!readDataFile("data/10.TXT", content));
@@ -232,9 +240,9 @@ class DatasetTest : public QObject
         WorkDir work;
         writeTextFile("data/inconnu.txt", "4400;0.75\n");
         writeTextFile("data/cuve_vide.TXT", "4400;0.5\n");
-        const SpectrumSet set = readSpectrumSet(PointCount);
-        QCOMPARE(set.values[Unknown], std::vector<double>{0.75});
-        QCOMPARE(set.values[EmptyCell], std::vector<double>{0.5});
+        const SpectrumSet set = readSpectrumSet();
+        QCOMPARE(set.values[Unknown][0], 0.75);
+        QCOMPARE(set.values[EmptyCell][0], 0.5);
     }
 
     void differences()
@@ -244,15 +252,16 @@ class DatasetTest : public QObject
         writeTextFile("data/A.TXT", textFile(2000, [](int i) { return 1.0 + 0.0002 * i; }));
         writeTextFile("data/B.TXT", textFile(50, [](int) { return 0.125; }));
         writeTextFile("data/D.TXT", "no number\n");
-        const SpectrumSet set = readSpectrumSet(PointCount);
+        const SpectrumSet set = readSpectrumSet();
         QCOMPARE(int(set.values[DiffA].size()), PointCount);
         for (int i : {0, 1000, 1769, 1770, 1975})
             QCOMPARE(set.values[DiffA][size_t(i)],
                      set.values[SolA][size_t(i)] - set.values[Solvent][size_t(i)]);
-        QCOMPARE(int(set.values[DiffB].size()), 50);
+        // Only the rows both files reach have a difference.
         QCOMPARE(set.values[DiffB][0], 0.125 - 0.25);
+        QCOMPARE(set.values[DiffB][50], 0.0);
         QVERIFY(set.values[DiffC].empty());
-        QCOMPARE(set.values[DiffD], std::vector<double>{-0.25});
+        QCOMPARE(set.values[DiffD], std::vector<double>(PointCount, 0.0));
     }
 
     void differencesStopWithTheShorterFile()
@@ -260,8 +269,10 @@ class DatasetTest : public QObject
         WorkDir work;
         writeTextFile("data/0.TXT", textFile(30, [](int) { return 0.5; }));
         writeTextFile("data/C.TXT", textFile(100, [](int) { return 2.0; }));
-        const SpectrumSet set = readSpectrumSet(PointCount);
-        QCOMPARE(set.values[DiffC], std::vector<double>(30, 1.5));
+        const SpectrumSet set = readSpectrumSet();
+        std::vector<double> expected(PointCount, 0.0);
+        std::fill(expected.begin(), expected.begin() + 30, 1.5);
+        QCOMPARE(set.values[DiffC], expected);
     }
 
     void noSolventNoDifferences()
@@ -269,10 +280,11 @@ class DatasetTest : public QObject
         WorkDir work;
         for (const char* name : {"data/A.TXT", "data/B.TXT", "data/C.TXT", "data/D.TXT"})
             writeTextFile(name, textFile(10, [](int) { return 1.0; }));
-        const SpectrumSet set = readSpectrumSet(PointCount);
+        const SpectrumSet set = readSpectrumSet();
         for (SpectrumId id : {DiffA, DiffB, DiffC, DiffD})
             QVERIFY(set.values[id].empty());
-        QCOMPARE(set.values[SolD].size(), size_t(10));
+        QCOMPARE(set.values[SolD][9], 1.0);
+        QCOMPARE(set.values[SolD][10], 0.0);
     }
 
     // A loaded entry's column is rewritten whole, with 0 beyond its lines; a missing one is kept.
@@ -282,7 +294,7 @@ class DatasetTest : public QObject
         writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.5; }));
         writeTextFile("data/A.TXT", textFile(3, [](int) { return 2.0; }));
         writeTextFile("data/20.TXT", QByteArray());
-        const SpectrumSet set = readSpectrumSet(PointCount);
+        const SpectrumSet set = readSpectrumSet();
         std::vector<double> expected(PointCount, 0.0);
         expected[0] = expected[1] = expected[2] = 2.0;
         QCOMPARE(tableColumnValues(set, SolA, PointCount), expected);
@@ -294,10 +306,36 @@ class DatasetTest : public QObject
         QVERIFY(tableColumnValues(set, DiffB, PointCount).empty());
     }
 
+    void nearestPoint_data()
+    {
+        QTest::addColumn<double>("wavenumber");
+        QTest::addColumn<int>("point");
+        QTest::newRow("on the grid") << 3018.0 << 691;
+        QTest::newRow("odd, halfway: the point above") << 3017.0 << 691;
+        QTest::newRow("just below halfway") << 3016.9 << 692;
+        QTest::newRow("just above halfway") << 3017.1 << 691;
+        QTest::newRow("first") << 4400.0 << 0;
+        QTest::newRow("last") << 450.0 << 1975;
+        QTest::newRow("above the grid") << 5000.0 << 0;
+        QTest::newRow("below the grid") << 449.0 << 1975;
+        QTest::newRow("far below") << -1e300 << 1975;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0;
+        QTest::newRow("not a number") << std::nan("") << 0;
+    }
+    void nearestPoint()
+    {
+        QFETCH(double, wavenumber);
+        QFETCH(int, point);
+        QCOMPARE(nearestPointOfWavenumber(wavenumber), point);
+    }
+
+    // A file is on the grid when its lines are the rows in order; any other is found off it,
+    // with the number of rows it leaves at 0.
     void pointGrid_data()
     {
-        QTest::addColumn<std::vector<double>>("abscissas");
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("onGrid");
+        QTest::addColumn<int>("emptyRows");
         auto grid = [](int n, double first, double step) {
             std::vector<double> x(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
@@ -308,58 +346,86 @@ class DatasetTest : public QObject
             x[size_t(i)] = v;
             return x;
         };
-        QTest::newRow("exact") << grid(PointCount, 4400, -2) << true;
-        QTest::newRow("longer, rest ignored") << changed(grid(1980, 4400, -2), 1978, 0) << true;
-        QTest::newRow("988 points at 4 cm-1") << grid(988, 4400, -4) << false;
-        QTest::newRow("steps of 4 over 1976 lines") << grid(PointCount, 4400, -4) << false;
-        QTest::newRow("starts at 4000") << grid(PointCount, 4000, -2) << false;
-        QTest::newRow("ascending") << grid(PointCount, 450, 2) << false;
-        QTest::newRow("short") << grid(100, 4400, -2) << false;
-        QTest::newRow("one line short") << grid(PointCount - 1, 4400, -2) << false;
-        QTest::newRow("empty") << std::vector<double>{} << false;
-        QTest::newRow("first within 1 cm-1") << grid(PointCount, 4401, -2) << true;
-        QTest::newRow("first 1.5 cm-1 off") << grid(PointCount, 4401.5, -2) << false;
-        QTest::newRow("step within 0.01") << grid(PointCount, 4400, -2.000005) << true;
-        QTest::newRow("one step of 2.02")
-            << changed(grid(PointCount, 4400, -2), 1000, 4400 - 2000.02) << false;
-        QTest::newRow("the last line off") << changed(grid(PointCount, 4400, -2), 1975, 452) << false;
-        QTest::newRow("a line without abscissa")
-            << changed(grid(PointCount, 4400, -2), 7, std::nan("")) << false;
+        auto text = [](const std::vector<double>& x) {
+            QByteArray t;
+            for (double v : x)
+                t += (std::isnan(v) ? QByteArray() : QByteArray::number(v, 'g', 12)) + ";0.5\n";
+            return t;
+        };
+        auto row = [&](const char* name, const std::vector<double>& x, bool onGrid, int emptyRows) {
+            QTest::newRow(name) << text(x) << onGrid << emptyRows;
+        };
+        row("exact", grid(PointCount, 4400, -2), true, 0);
+        row("longer, rest ignored", changed(grid(1980, 4400, -2), 1978, 0), true, 0);
+        row("988 points at 4 cm-1", grid(988, 4400, -4), false, 988);
+        row("steps of 4 over 1976 lines", grid(PointCount, 4400, -4), false, 988);
+        row("starts at 4000", grid(PointCount, 4000, -2), false, 200);
+        row("upwards, 450 to 4400", grid(PointCount, 450, 2), false, 0);
+        row("short", grid(100, 4400, -2), false, 1876);
+        row("one line short", grid(PointCount - 1, 4400, -2), false, 1);
+        row("empty", {}, false, PointCount);
+        row("every line 1 cm-1 off", grid(PointCount, 4401, -2), false, PointCount);
+        row("every line within 0.01", grid(PointCount, 4400.009, -2), true, 0);
+        row("steps within 0.01", grid(PointCount, 4400, -2.000005), true, 0);
+        row("one line 0.02 off", changed(grid(PointCount, 4400, -2), 1000, 4400 - 2000.02), false, 1);
+        row("the last line repeats the one before", changed(grid(PointCount, 4400, -2), 1975, 452), false, 1);
+        row("a line without abscissa", changed(grid(PointCount, 4400, -2), 7, std::nan("")), false, 1);
     }
     void pointGrid()
     {
-        QFETCH(std::vector<double>, abscissas);
+        QFETCH(QByteArray, text);
         QFETCH(bool, onGrid);
-        QCOMPARE(isOnPointGrid(abscissas), onGrid);
+        QFETCH(int, emptyRows);
+        const GridValues grid = ::placeOnGrid(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(grid.onGrid, onGrid);
+        QCOMPARE(grid.emptyRows, emptyRows);
     }
 
-    // Every file read off the grid is named once, in reading order, as its folder spells it.
+    // Every file read off the grid is named once, in reading order, as its folder spells it, with
+    // the rows it leaves at 0; its values are at their own wavenumbers all the same.
     void gridWarnings()
     {
         WorkDir work;
-        auto onGrid = [](int n, int first, int step) {
+        auto lines = [](int n, int first, int step) {
             QByteArray text;
             for (int i = 0; i < n; ++i)
-                text += QByteArray::number(first + step * i) + ";0.5\n";
+                text += QByteArray::number(first + step * i) + ';' +
+                        QByteArray::number((first + step * i) / 10000.0) + '\n';
             return text;
         };
-        writeTextFile("data/0.TXT", onGrid(PointCount, 4400, -2));
-        writeTextFile("data/10.TXT", onGrid(PointCount, 4400, -2) + "\r\n" + onGrid(30, 0, 1));
-        writeTextFile("data/A.TXT", onGrid(988, 4400, -4));
-        writeTextFile("data/B.TXT", onGrid(PointCount, 4000, -2));
-        writeTextFile("data/inconnu.txt", onGrid(100, 4400, -2));
+        writeTextFile("data/0.TXT", lines(PointCount, 4400, -2));
+        writeTextFile("data/10.TXT", lines(PointCount, 4400, -2) + "\r\n" + lines(30, 0, 1));
+        writeTextFile("data/A.TXT", lines(988, 4400, -4));
+        writeTextFile("data/B.TXT", lines(PointCount, 4000, -2));
+        writeTextFile("data/C.TXT", lines(PointCount, 450, 2));
+        writeTextFile("data/inconnu.txt", lines(100, 4400, -2));
         writeTextFile("data/D.TXT", QByteArray());
-        const SpectrumSet set = readSpectrumSet(PointCount);
-        QCOMPARE(set.offGridFiles, (QStringList{"inconnu.txt", "A.TXT", "B.TXT", "D.TXT"}));
-        const QStringList lines = gridWarningLines(set);
-        QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0],
+        const SpectrumSet set = readSpectrumSet();
+        QStringList names;
+        QList<int> empty;
+        for (const OffGridFile& file : set.offGridFiles) {
+            names << file.name;
+            empty << file.emptyRows;
+        }
+        QCOMPARE(names, (QStringList{"inconnu.txt", "A.TXT", "B.TXT", "C.TXT", "D.TXT"}));
+        QCOMPARE(empty, (QList<int>{1876, 988, 200, 0, PointCount}));
+        const QStringList warnings = gridWarningLines(set);
+        QCOMPARE(warnings.size(), 5);
+        QCOMPARE(warnings[0],
                  QString::fromUtf8("Attention : inconnu.txt n'est pas sur la grille 4400 à 450 cm-1 par "
-                                   "pas de 2 ; ses valeurs sont placées ligne par ligne"));
-        QVERIFY(lines[2].startsWith("Attention : B.TXT n'est pas"));
-        // Placed line by line all the same.
-        QCOMPARE(set.values[SolA].size(), size_t(988));
-        QCOMPARE(set.values[SolB].size(), size_t(PointCount));
+                                   "pas de 2 ; 1876 lignes du tableau restent à 0"));
+        QCOMPARE(warnings[3], QString::fromUtf8("Attention : C.TXT n'est pas sur la grille 4400 à 450 cm-1 "
+                                                "par pas de 2 ; 0 lignes du tableau restent à 0"));
+        // Each value at its own wavenumber, whichever way the file runs.
+        const int at3018 = pointOfWavenumber(3018);
+        for (SpectrumId id : {Solvent, Ref10, SolB, SolC})
+            QCOMPARE(set.values[id][size_t(at3018)], 0.3018);
+        QCOMPARE(set.values[SolB][0], 0.0);
+        QCOMPARE(set.values[SolC][0], 0.44);
+        QCOMPARE(set.values[SolA][1], 0.0);
+        QCOMPARE(set.values[SolA][2], 0.4396);
+        QCOMPARE(set.values[DiffB][size_t(at3018)], 0.0);
+        QCOMPARE(set.values[DiffB][0], 0.0);
     }
 
     void range_data()
@@ -394,7 +460,7 @@ class DatasetTest : public QObject
             writeTextFile("data/0.TXT", solvent);
         if (!solutionA.isNull())
             writeTextFile("data/A.TXT", solutionA);
-        const SpectrumSet set = readSpectrumSet(PointCount);
+        const SpectrumSet set = readSpectrumSet();
         QCOMPARE(set.yMin, yMin);
         QCOMPARE(set.yMax, yMax);
     }

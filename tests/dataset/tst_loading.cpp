@@ -166,8 +166,9 @@ class LoadingTest : public QObject
         QCOMPARE(
             seam(window).valueModel()->data(seam(window).valueModel()->index(7, 2), Qt::EditRole).userType(),
             int(QMetaType::Double));
+        // A line without abscissa has no row; a row whose value is not a number holds 0.
         QCOMPARE(cell(window, 0, Unknown), 0.25);
-        QCOMPARE(cell(window, 1, Unknown), 0.5);
+        QCOMPARE(cell(window, 1, Unknown), 0.0);
         QCOMPARE(cell(window, 2, Unknown), 0.0);
         QCOMPARE(cell(window, 3, Unknown), 0.0);
         // The table keeps the raw difference everywhere, also below 862 cm-1.
@@ -215,29 +216,44 @@ class LoadingTest : public QObject
         // The short file is off the grid, and the load says so after it.
         QCOMPARE(redLines(window),
                  QStringList{QString::fromUtf8("Attention : 0.TXT n'est pas sur la grille 4400 à 450 cm-1 "
-                                               "par pas de 2 ; ses valeurs sont placées ligne par ligne")});
+                                               "par pas de 2 ; 1876 lignes du tableau restent à 0")});
     }
 
-    // Files off the grid are placed line by line all the same, and each is named once a load.
+    // A file off the grid has each value at its own wavenumber in the table, the plot and the
+    // CSV file, whichever way it runs; each such file is named once a load.
     void gridWarningsInTheConsole()
     {
         auto grid = [](int n, int first, int step) {
             QByteArray text;
             for (int i = 0; i < n; ++i)
-                text += QByteArray::number(first + step * i) + ";0.5\n";
+                text += QByteArray::number(first + step * i) + ';' +
+                        QByteArray::number((first + step * i) / 10000.0) + '\n';
             return text;
         };
         writeTextFile("data/0.TXT", textFile(PointCount, [](int) { return 0.25; }));
         writeTextFile("data/b.txt", grid(988, 4400, -4));
         writeTextFile("data/20.TXT", grid(PointCount, 4000, -2));
+        writeTextFile("data/C.TXT", grid(PointCount, 450, 2));
         VelMont window;
-        const QString off =
-            QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; ses valeurs "
-                              "sont placées ligne par ligne");
-        QCOMPARE(redLines(window), (QStringList{"Attention : 20.TXT" + off, "Attention : b.txt" + off}));
-        QCOMPARE(cell(window, 987, SolB), 0.5);
-        QCOMPARE(cell(window, 988, SolB), 0.0);
-        QCOMPARE(cell(window, 987, DiffB), 0.25);
+        const QString off = QString::fromUtf8(" n'est pas sur la grille 4400 à 450 cm-1 par pas de 2 ; %1 "
+                                              "lignes du tableau restent à 0");
+        QCOMPARE(redLines(window),
+                 (QStringList{"Attention : 20.TXT" + off.arg(200), "Attention : b.txt" + off.arg(988),
+                              "Attention : C.TXT" + off.arg(0)}));
+        const int at3018 = pointOfWavenumber(3018);
+        const QList<QByteArray> csv = textFile("data/tableau_valeurs.CSV").split('\n');
+        const QList<QByteArray> csv3018 = csv[1 + at3018].split(';');
+        for (SpectrumId id : {Ref20, SolC}) {
+            QCOMPARE(cell(window, at3018, id), 0.3018);
+            QCOMPARE(seam(window).plot().ordinatesOf(id)[at3018], 0.3018);
+            QCOMPARE(csv3018[1 + catalogueEntry(id).column].trimmed(), QByteArray("0.3018"));
+        }
+        QCOMPARE(cell(window, 0, Ref20), 0.0);
+        QCOMPARE(cell(window, 0, SolC), 0.44);
+        QCOMPARE(cell(window, 2, SolB), 0.4396);
+        QCOMPARE(cell(window, 1, SolB), 0.0);
+        QCOMPARE(cell(window, 2, DiffB), 0.4396 - 0.25);
+        QCOMPARE(cell(window, 1, DiffB), 0.0);
     }
 
     // A load tells the table view about its changes column by column, not cell by cell.

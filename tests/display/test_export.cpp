@@ -6,8 +6,12 @@
 #include "display/plotexport.h"
 #include "plotpicture.h"
 #include "shell/qttranslations.h"
+#include "tooltip.h"
 
 #include <QClipboard>
+#include <qwt_abstract_legend.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text_label.h>
 
 class ExportTest : public QObject
 {
@@ -30,9 +34,11 @@ class ExportTest : public QObject
     void saveThroughShortcut_data() { addPictureFormatRows(); }
     void saveThroughShortcut();
     void savedPdfHasThePlotsText();
+    void theSamePictureLeavesTheFileAsItIs();
     void replacingAFileIsAsked();
     void failedSaveIsReported();
     void copyThroughShortcut();
+    void shortcutsNamedInTooltip();
 
   private:
     // A window whose plot shows the solvent, so that its title is "Sol CCL4".
@@ -144,6 +150,33 @@ void ExportTest::savedPdfHasThePlotsText()
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
 }
 
+void ExportTest::theSamePictureLeavesTheFileAsItIs()
+{
+    // Saved again unchanged, a picture keeps its file and date; another picture replaces it.
+    VelMont w;
+    prepare(w);
+    const QString png = folder->filePath(QStringLiteral("plot.png"));
+    QString error;
+    QVERIFY(savePlotPicture(&seam(w).plot(), png, &error));
+    const QByteArray first = textFile(png);
+    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
+    const auto backdate = [&png, &longAgo] {
+        QFile file(png);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    };
+    backdate();
+    QVERIFY(savePlotPicture(&seam(w).plot(), png, &error));
+    QCOMPARE(QFileInfo(png).lastModified(), longAgo);
+    QCOMPARE(textFile(png), first);
+
+    buttonOf(w, Solvent)->click(); // the curve hidden: another picture
+    QVERIFY(savePlotPicture(&seam(w).plot(), png, &error));
+    QVERIFY(QFileInfo(png).lastModified() != longAgo);
+    QVERIFY(textFile(png) != first);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{QStringLiteral("plot.png")});
+}
+
 void ExportTest::replacingAFileIsAsked()
 {
     // Saving twice proposes the same name: the earlier picture is replaced only when the user
@@ -230,6 +263,22 @@ void ExportTest::copyThroughShortcut()
         }
     }
     QVERIFY2(reddish > 1000, qPrintable(QString::number(reddish)));
+}
+
+// The title, the legend and the scales name both keys; over the canvas, where the pointer reads
+// values, no tooltip hides the curves.
+void ExportTest::shortcutsNamedInTooltip()
+{
+    VelMont w;
+    prepare(w);
+    display::Plot& plot = seam(w).plot();
+    for (QWidget* part : {static_cast<QWidget*>(plot.titleLabel()), static_cast<QWidget*>(plot.legend()),
+                          static_cast<QWidget*>(plot.axisWidget(QwtPlot::xBottom))}) {
+        const QString tip = toolTipShownAt(part, part->rect().center());
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")),
+                 qPrintable(tip));
+    }
+    QCOMPARE(toolTipShownAt(plot.canvas(), plot.canvas()->rect().center()), QString());
 }
 
 QTEST_MAIN(ExportTest)

@@ -1,7 +1,8 @@
 // libFuzzer target for the whole conversion: every input goes through AsciiExport from a file to a
 // text file, and through the same stages in memory. Beyond the sanitizers' own findings it aborts
 // when the two disagree, when a failure touched the old text file, or when a success wrote other
-// than one line per point with one column per data block.
+// than one line per point with one column per data block, or when a block that passes the checks
+// of its data lines has other than NPOINTS ordinates.
 
 #include "jcamp/asciiexport.h"
 #include "jcamp/jcamp.h"
@@ -46,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JcampStatus mem = testutil::decodeText(f, std::string(bytes, size));
     if (mem != JCAMP_OK ? st != mem : st != JCAMP_OK)
         std::abort();
+
+    if (mem == JCAMP_OK && f.damage().kind == JcampDamage::Kind::None)
+        for (const JcampHeader& h : f.headers)
+            if (h.hasXyData && h.ordinates.size() != h.nPoints)
+                std::abort();
 
     const std::string text = testutil::readFile(out);
     if (st != JCAMP_OK) {

@@ -6,6 +6,8 @@
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -105,18 +107,74 @@ TEST_CASE(yCheckMismatchesAreWarnedWithTheirLineNumbers)
     ScratchDir dir;
     const Run r = jdx2txt(dir, {fixture("ycheck_mismatch.jdx"), dir.file("out.txt")});
     CHECK_EQ(r.status, 0);
-    CHECK_EQ(lineCount(r.err), std::size_t(2));
-    CHECK(r.err.find("ligne 12") != std::string::npos);
-    CHECK(r.err.find("ligne 13") != std::string::npos);
+    // Two warnings, then the file said to be damaged from the first.
+    CHECK_EQ(lineCount(r.err), std::size_t(3));
+    CHECK(r.err.find("ligne 12 :") != std::string::npos);
+    CHECK(r.err.find("ligne 13 :") != std::string::npos);
+    CHECK(r.err.find("(contrôle de la ligne 12 en échec)") != std::string::npos);
     CHECK(r.err.find("ycheck_mismatch.jdx") != std::string::npos);
     CHECK(r.err.find("avertissement") != std::string::npos);
     CHECK_EQ(readFile(dir.file("out.txt")), std::string("4000;1\n3998;2\n3996;4\n3994;4\n3992;4\n"));
+}
+
+// A file damaged on disk is converted as the reader decodes it, and said to be damaged; with
+// --strict the status says so too.
+TEST_CASE(damagedFilesAreSaidSoAndFailWithStrict)
+{
+    ScratchDir dir;
+    const std::string whole = spectrum("4000 1 2\n3996 3 4\n3992 5\n");
+    const std::string nul = spectrum(std::string("4000 1 2\n3996 3") + '\0' + " 4\n3992 5\n");
+    const std::string lost = spectrum("4000 1 2\n3992 5\n");
+    writeFile(dir.file("whole.jdx"), whole);
+    writeFile(dir.file("nulbyte.jdx"), nul); // "nul.jdx" would be Windows' null device
+    writeFile(dir.file("lost.jdx"), lost);
+    struct Case {
+        std::string file;
+        std::string found; // what stderr says, empty for nothing
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"whole.jdx", "", "4000;1\n3998;2\n3996;3\n3994;4\n3992;5\n"},
+        {"nulbyte.jdx", "(NPOINTS = 5, 4 points lus)", "4000;1\n3998;2\n3996;3\n3994;5\n3992;0\n"},
+        {"lost.jdx", "(NPOINTS = 5, 3 points lus)", "4000;1\n3998;2\n3996;5\n3994;0\n3992;0\n"},
+    };
+    for (const Case& c : cases) {
+        for (bool strict : {false, true}) {
+            std::vector<std::string> args = {dir.file(c.file), dir.file("out.txt")};
+            if (strict)
+                args.insert(args.begin(), "--strict");
+            writeFile(dir.file("out.txt"), "old\n");
+            const Run r = jdx2txt(dir, args);
+            CHECK_EQ(readFile(dir.file("out.txt")), c.text);
+            if (c.found.empty()) {
+                CHECK_EQ(r.status, 0);
+                CHECK_EQ(r.err, std::string());
+                continue;
+            }
+            CHECK_EQ(r.status, strict ? 65 : 0);
+            std::string err = r.err; // standard error is text: "\r\n" on Windows
+            err.erase(std::remove(err.begin(), err.end(), '\r'), err.end());
+            CHECK_EQ(err, "jdx2txt : " + dir.file(c.file) + " : attention : le fichier semble endommagé " +
+                              c.found + " : refaites l'enregistrement de ce spectre\n");
+        }
+    }
+    // A failure keeps the reader's status, --strict or not.
+    CHECK_EQ(jdx2txt(dir, {"--strict", dir.file("absent.jdx"), dir.file("out.txt")}).status, 2);
+    const Run usage = jdx2txt(dir, {"--strict", dir.file("whole.jdx")});
+    CHECK_EQ(usage.status, 64);
+    CHECK(usage.err.find("--strict") != std::string::npos);
 }
 
 TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
 {
     ScratchDir dir;
     writeFile(dir.file("old.txt"), "old\n");
+    writeFile(dir.file("empty.jdx"), "");
+    std::string cr = spectrum("4000 1 2 3 4 5\n");
+    for (char& c : cr)
+        c = c == '\n' ? '\r' : c;
+    writeFile(dir.file("cr.jdx"), cr);
+    writeFile(dir.file("huge.jdx"), spectrum("4000 1 2 3 4 5\n", std::to_string(JcampMaxPoints + 1ull)));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -127,6 +185,14 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
         {{dir.file("absent.jdx"), dir.file("old.txt")}, 2, "absent.jdx", "impossible d'ouvrir"},
         {{fixture("not_jcamp.jdx"), dir.file("old.txt")}, 4, "not_jcamp.jdx", "pas un fichier JCAMP-DX"},
         {{fixture("link_only.jdx"), dir.file("old.txt")}, 4, "link_only.jdx", "aucun bloc de données"},
+        {{dir.file("empty.jdx"), dir.file("old.txt")}, 4, "empty.jdx", "spectre : le fichier est vide"},
+        {{dir.file("cr.jdx"), dir.file("old.txt")}, 4, "cr.jdx", "retour chariot seul (CR)"},
+        // A bound of the reader is said as such, not as a lack of memory.
+        {{dir.file("huge.jdx"), dir.file("old.txt")},
+         1,
+         "huge.jdx",
+         "huge.jdx : le spectre a plus de " + std::to_string(JcampMaxPoints) +
+             " points, la limite du lecteur"},
         {{fixture("commas.jdx"), dir.file("none/out.txt")},
          3,
          "none/out.txt",
@@ -161,6 +227,24 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
     const Run usage = jdx2txt(dir, {fixture("commas.jdx")});
     CHECK_EQ(usage.status, 64);
     CHECK(usage.err.find("usage") != std::string::npos);
+}
+
+// --help (the manual page is made from it) says every way the program can end.
+TEST_CASE(helpPrintsTheUsageAndEveryExitStatus)
+{
+    ScratchDir dir;
+    for (const char* option : {"--help", "-h"}) {
+        const Run r = jdx2txt(dir, {option});
+        CHECK_EQ(r.status, 0);
+        CHECK_EQ(r.err, std::string());
+        std::string out = r.out; // standard output is text: "\r\n" on Windows
+        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+        CHECK(out.rfind("Utilisation : jdx2txt [--strict] ENTREE.JDX SORTIE.TXT [SEPARATEUR]\n", 0) == 0);
+        for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 ", "\n  65 "})
+            CHECK(out.find(status) != std::string::npos);
+    }
+    // Beside other arguments it is a file name like any other.
+    CHECK_EQ(jdx2txt(dir, {"--help", dir.file("out.txt")}).status, 2);
 }
 
 TEST_CASE(namesOutsideAsciiReachTheFilesAndTheMessages)

@@ -1,6 +1,7 @@
 // XYDATA decoding: character classes, ASDF tokens, data lines, check values and bounds.
 
 #include "check.h"
+#include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
 #include <cstdint>
@@ -240,4 +241,127 @@ TEST_CASE(blocksLargerThanTheReaderHoldsAreRefused)
                            "##NPOINTS=3\n##END=\n"),
              JCAMP_OK);
     CHECK_EQ(f.headers[0].ordinates.size(), static_cast<std::size_t>(JcampMaxPoints));
+}
+
+namespace
+{
+
+// What the checks found, in one comparable line: "none", "points 291 of 1976" or "line 13".
+std::string damageOf(const std::string& text)
+{
+    JcampFile f;
+    if (decodeText(f, text) != JCAMP_OK)
+        return "not decoded";
+    const JcampDamage d = f.damage();
+    switch (d.kind) {
+    case JcampDamage::Kind::None:
+        return "none";
+    case JcampDamage::Kind::PointCount:
+        return "points " + std::to_string(d.points) + " of " + std::to_string(d.expected);
+    case JcampDamage::Kind::LineCheck:
+        return "line " + std::to_string(d.line);
+    }
+    return "?";
+}
+
+// The text without its data lines from..to (0 is the first data line), or cut after the line
+// before from with an end label put back.
+std::string withoutDataLines(const std::string& text, std::size_t from, std::size_t to)
+{
+    const std::size_t data = text.find('\n', text.find("##XYDATA=")) + 1;
+    std::size_t begin = data;
+    for (std::size_t k = 0; k < from; ++k)
+        begin = text.find('\n', begin) + 1;
+    std::size_t end = begin;
+    for (std::size_t k = from; k <= to; ++k)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, begin) + text.substr(end);
+}
+std::string cutAfterDataLines(const std::string& text, std::size_t lines)
+{
+    std::size_t end = text.find('\n', text.find("##XYDATA=")) + 1;
+    for (std::size_t k = 0; k < lines; ++k)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end) + "##END=\n";
+}
+
+std::string demo(JdxForm form)
+{
+    std::vector<std::int64_t> y(1976);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = 20000 + static_cast<std::int64_t>((13 * i * i + 7 * i) % 997);
+    return encodeJcamp(y, 4400, 450, 1e-5, form, "demo");
+}
+
+} // namespace
+
+TEST_CASE(wellFormedSpectraPassTheChecks)
+{
+    for (JdxForm form : {JdxForm::Affn, JdxForm::Sqz, JdxForm::Dif, JdxForm::DifDup})
+        CHECK_EQ(damageOf(demo(form)), std::string("none"));
+    // Every well-formed fixture, whatever its form; the one with wrong check values fails at the
+    // first of them.
+    for (const char* name : {"commas.jdx", "ctrl_z.jdx", "dup_after_check.jdx", "dup_after_sqz.jdx",
+                             "dup_s_line_end.jdx", "exponent_line_end.jdx", "final_check_line.jdx",
+                             "instrument_crlf.jdx", "remark_after_number.jdx", "xydata_blanks.jdx"}) {
+        const std::string found = damageOf(readFile(std::string(FIXTURES_DIR) + "/" + name));
+        CHECK_EQ(found, std::string("none"));
+        if (found != "none")
+            check::fail(__FILE__, __LINE__, name);
+    }
+    CHECK_EQ(damageOf(readFile(std::string(FIXTURES_DIR) + "/ycheck_mismatch.jdx")), std::string("line 12"));
+}
+
+TEST_CASE(alteredDataLinesAreFound)
+{
+    // The data lines of spectrum() start at line 12 of the file; it has 5 points from 4000 down
+    // in steps of 2.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // Lost lines: fewer points than NPOINTS, in every form.
+        {withoutDataLines(demo(JdxForm::DifDup), 100, 102), "points 1946 of 1976"},
+        {withoutDataLines(demo(JdxForm::Affn), 100, 100), "points 1966 of 1976"},
+        // Cut after 29 data lines, then an end label: a DIF line's check value is one point more.
+        {cutAfterDataLines(demo(JdxForm::DifDup), 29), "points 291 of 1976"},
+        {cutAfterDataLines(demo(JdxForm::Sqz), 29), "points 290 of 1976"},
+        // Bytes lost across a line end, a NUL byte on disk (it ends its line).
+        {spectrum("4000 1 4\n3992 5\n"), "points 3 of 5"},
+        {spectrum(std::string("4000 1 2\n3996 3") + '\0' + " 4\n3992 5\n"), "points 4 of 5"},
+        // More points than NPOINTS, counted also beyond the line where decoding stops.
+        {spectrum("4000 1 2\n3996 3 4\n3992 5\n3990 6 7\n"), "points 7 of 5"},
+        {spectrum("4000 1 2\n3996 3 4\n3992 5 6\n3988 7 8\n", "3"), "points 8 of 3"},
+        {spectrum("4000AJJ\n3996CJJ\n3992EJ\n3990F\n", "3"), "points 6 of 3"},
+        // No NPOINTS, or NPOINTS after the data: compared all the same.
+        {spectrum("4000 1 2\n", ""), "points 2 of 0"},
+        {"##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##XYDATA=(X++(Y..Y))\n10 1 2 3\n7 4\n"
+         "##NPOINTS=3\n##END=\n",
+         "points 4 of 3"},
+        // An NPOINTS record after the data that asks for more points than the one before kept.
+        {"##TITLE=a\n##DATATYPE=INFRARED SPECTRUM\n##NPOINTS=2\n##XYDATA=(X++(Y..Y))\n10 1 2 3 4\n"
+         "##NPOINTS=4\n##END=\n",
+         "points 2 of 4"},
+        // As many points, but a line that does not start at its point: one lost, another doubled.
+        {spectrum("4000 1 2\n4000 1 2\n3992 5\n"), "line 13"},
+        {spectrum("4000 1 2\n3996 3 4\n3996 3\n"), "line 14"},
+        // The X of a line may be rounded to half a point's spacing, not more.
+        {spectrum("4000 1 2\n3997 3 4\n3991 5\n"), "none"},
+        {spectrum("4000 1 2\n3995 3 4\n3993 5\n"), "none"},
+        {spectrum("4000 1 2\n3994.9 3 4\n3992 5\n"), "line 13"},
+        {spectrum("4000 1 2\n? 3 4\n3992 5\n"), "line 13"},
+        // X in units of XFACTOR (a header line more: the data start at line 13).
+        {spectrum("2000 1 2\n1998 3 4\n1996 5\n", "5", "##XFACTOR=2\n"), "none"},
+        {spectrum("4000 1 2\n3996 3 4\n3992 5\n", "5", "##XFACTOR=2\n"), "line 13"},
+        // Without the grid before the data there is no abscissa check.
+        {spectrum("1 1 2\n1 3 4\n1 5\n", "5", "##FIRSTX=?\n"), "none"},
+        // A check value that the next line does not repeat; the earlier of two failing lines.
+        {spectrum("4000AJJ\n3996DJJ\n3992F\n"), "line 12"},
+        {spectrum("4000AJJ\n3996CJJ\n3990E\n"), "line 14"},
+        {spectrum("4000AJJ\n3996CJJ\n3990F\n"), "line 13"},
+        {spectrum("4002AJJ\n3996CJJ\n3992F\n"), "line 12"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::string found = damageOf(text);
+        CHECK_EQ(found, expected);
+        if (found != expected)
+            check::fail(__FILE__, __LINE__, text.substr(text.find("##XYDATA"), 80));
+    }
 }

@@ -152,6 +152,124 @@ class BatchConversionTest : public QObject
         QCOMPARE(r.redLines, lines);
     }
 
+    // A file the reader cannot convert gets its reason after the usual lines.
+    void unreadableFileGivesItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("jdx");
+        QTest::addColumn<QString>("reason");
+        const QByteArray whole = validJcamp("10 %");
+        QByteArray crOnly = whole;
+        crOnly.replace('\n', '\r');
+        QByteArray tooLong = whole;
+        tooLong.replace("##NPOINTS=5", "##NPOINTS=" + QByteArray::number(JcampMaxPoints + 1));
+        QTest::newRow("empty") << QByteArray() << "le fichier est vide";
+        QTest::newRow("CR-only line ends")
+            << crOnly << "ses lignes finissent par un retour chariot seul (CR), sans saut de ligne (LF)";
+        QTest::newRow("beyond the point limit")
+            << tooLong << QString("le spectre a plus de %1 points, la limite du lecteur").arg(JcampMaxPoints);
+        QTest::newRow("no title first") << "\n" + whole << "le fichier ne commence pas par ##TITLE=";
+        QTest::newRow("no data block") << QByteArray("##TITLE=x\n##END=\n")
+                                       << QString::fromUtf8("le fichier ne contient aucun bloc de données");
+    }
+    void unreadableFileGivesItsReason()
+    {
+        QFETCH(QByteArray, jdx);
+        QFETCH(QString, reason);
+        writeTextFile("data/0.JDX", jdx);
+        Recorder r;
+        ConversionHooks hooks = r.hooks();
+        hooks.convert = convertDataFile;
+        runBatchConversion(QString(), hooks);
+        QCOMPARE(r.redLines, (QStringList{QString(), QStringLiteral("Erreur enregistrement de 0.TXT"),
+                                          retryLine, QStringLiteral("data/0.JDX : ") + reason}));
+        QVERIFY(!QFileInfo::exists("data/0.TXT"));
+    }
+
+    // A failed conversion of the spectrum just saved leaves its old text file to the load: the
+    // console says that the values shown under its name are the old spectrum's.
+    void failedConversionOfTheSavedSpectrum_data()
+    {
+        QTest::addColumn<QString>("lastSaved");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("oldTextFile"); // none when empty
+        QTest::addColumn<QString>("staleLine");
+        const QString stale =
+            QString::fromUtf8("Les valeurs affichées pour %1 sont celles de l'ancien spectre");
+        QTest::newRow("saved, old text file") << "A.JDX"
+                                              << "A.JDX"
+                                              << "data/A.TXT" << stale.arg("A.JDX");
+        QTest::newRow("unknown saved, old text file") << "INCONNU.JDX"
+                                                      << "inconnu.JDX"
+                                                      << "data/INCONNU.TXT" << stale.arg("INCONNU.JDX");
+        QTest::newRow("saved, no text file") << "A.JDX"
+                                             << "A.JDX" << QString() << QString();
+        QTest::newRow("another one saved") << "B.JDX"
+                                           << "A.JDX"
+                                           << "data/A.TXT" << QString();
+        QTest::newRow("start-up") << QString() << "A.JDX"
+                                  << "data/A.TXT" << QString();
+    }
+    void failedConversionOfTheSavedSpectrum()
+    {
+        QFETCH(QString, lastSaved);
+        QFETCH(QString, failing);
+        QFETCH(QString, oldTextFile);
+        QFETCH(QString, staleLine);
+        writeAllJcamp();
+        if (!oldTextFile.isEmpty())
+            writeTextFile(oldTextFile, "4400;0.75\n");
+        Recorder r;
+        r.failing = failing;
+        r.failStatus = 3;
+        r.failReason = QString::fromUtf8("disque plein");
+        runBatchConversion(lastSaved, r.hooks());
+        // The failure's four lines, then the one about the values shown.
+        QCOMPARE(r.redLines.size(), staleLine.isEmpty() ? 4 : 5);
+        QVERIFY(r.redLines[1].startsWith(QStringLiteral("Erreur enregistrement de ")));
+        if (!staleLine.isEmpty())
+            QCOMPARE(r.redLines.last(), staleLine);
+    }
+
+    // A file damaged on disk is converted as the reader decodes it, and the console says it seems
+    // damaged and must be recorded again. The data lines of validJcamp are lines 15 and 16.
+    void damagedFileIsConvertedWithAWarning_data()
+    {
+        QTest::addColumn<QByteArray>("jdx");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QByteArray>("txt");
+        const QByteArray whole = validJcamp("10 %");
+        QByteArray nul = whole;
+        nul.replace("4400 100 200", QByteArray("4400 100\0 200", 14));
+        QByteArray lost = whole;
+        lost.replace("4394 400 500\n", "");
+        QByteArray moved = whole;
+        moved.replace("4394 400 500", "4396 400 500");
+        QTest::newRow("a NUL byte in a data line")
+            << nul << "NPOINTS = 5, 3 points lus"
+            << QByteArray("4400;0.1\n4398;0.4\n4396;0.5\n4394;0\n4392;0\n");
+        QTest::newRow("a data line lost") << lost << "NPOINTS = 5, 3 points lus"
+                                          << QByteArray("4400;0.1\n4398;0.2\n4396;0.3\n4394;0\n4392;0\n");
+        QTest::newRow("a line's abscissa changed")
+            << moved << QString::fromUtf8("contrôle de la ligne 16 en échec")
+            << QByteArray("4400;0.1\n4398;0.2\n4396;0.3\n4394;0.4\n4392;0.5\n");
+    }
+    void damagedFileIsConvertedWithAWarning()
+    {
+        QFETCH(QByteArray, jdx);
+        QFETCH(QString, found);
+        QFETCH(QByteArray, txt);
+        writeAllJcamp();
+        writeTextFile("data/10.JDX", jdx);
+        Recorder r;
+        ConversionHooks hooks = r.hooks();
+        hooks.convert = convertDataFile;
+        runBatchConversion(QString(), hooks);
+        QCOMPARE(r.redLines,
+                 QStringList{QString::fromUtf8("Attention : data/10.JDX semble endommagé (") + found +
+                             QString::fromUtf8(") : refaites l'enregistrement de ce spectre")});
+        QCOMPARE(textFile("data/10.TXT"), txt);
+    }
+
 #ifdef Q_OS_UNIX
     // A text file of data/ must be a real file: whatever else has its name is refused, and why.
     void dataFileThatIsNoFileIsRefused()

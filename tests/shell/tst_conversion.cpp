@@ -55,10 +55,10 @@ class ConversionTest : public QObject
         VelMont window;
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
         for (const ConversionStep& step : conversionSteps()) {
-            const std::vector<double> values = readTextFile(step.txtPath, PointCount).columns.ordinates;
-            QCOMPARE(int(values.size()), 5);
+            const GridValues grid = readTextFile(step.txtPath).grid;
+            QCOMPARE(grid.emptyRows, PointCount - 5);
             for (int i = 0; i < 5; ++i)
-                QVERIFY(qAbs(values[size_t(i)] - 0.1 * (i + 1)) < 1e-6);
+                QVERIFY(qAbs(grid.values[size_t(i)] - 0.1 * (i + 1)) < 1e-6);
             QVERIFY(textFile(step.txtPath).startsWith("4400;0.1"));
         }
         window.convertAllSpectra();
@@ -73,7 +73,8 @@ class ConversionTest : public QObject
         writeTextFile("data/0.JDX", "Spectre sans titre\n##END=\n");
         writeTextFile("data/0.TXT", "4400;0.75\n");
         VelMont window;
-        const QString failure = "\nErreur enregistrement de 0.TXT\n" + retryLine + "\n";
+        const QString failure = "\nErreur enregistrement de 0.TXT\n" + retryLine +
+                                "\ndata/0.JDX : le fichier ne commence pas par ##TITLE=\n";
         const QString console = seam(window).ui().textBrowser_2->toPlainText();
         QVERIFY2(console.contains(failure), qPrintable(console));
         // The rest is the load's: it says that the five-point files are off the grid, nothing else.

@@ -1,5 +1,5 @@
-// KORVAL_IR.exe is a windowed program: started from cmd, its --list-ports, --help and error texts
-// reach the files cmd redirects them to, and cmd sees its exit status.
+// KORVAL_IR.exe and calibration.exe are windowed programs: started from cmd, their --list-ports,
+// --help and error texts reach the files cmd redirects them to, and cmd sees their exit status.
 #include "acquisition/serialport.h"
 
 #include <QDir>
@@ -31,6 +31,8 @@ class WindowsConsoleTest : public QObject
         QVERIFY(dir.isValid());
         // With its drive: cmd runs in another folder, maybe on another drive.
         const QString program = QDir::toNativeSeparators(QFileInfo(QStringLiteral(KORVAL_IR_PATH)).absoluteFilePath());
+        const QString calibration =
+            QDir::toNativeSeparators(QFileInfo(QStringLiteral(CALIBRATION_PATH)).absoluteFilePath());
         QFile script(dir.filePath(QStringLiteral("run.bat")));
         QVERIFY(script.open(QIODevice::WriteOnly));
         const QString lines[] = {
@@ -40,6 +42,8 @@ class WindowsConsoleTest : public QObject
             QStringLiteral("\"%1\" --help > help.txt").arg(program),
             QStringLiteral("echo %ERRORLEVEL%>> status.txt"),
             QStringLiteral("\"%1\" --bogus 2> error.txt").arg(program),
+            QStringLiteral("echo %ERRORLEVEL%>> status.txt"),
+            QStringLiteral("\"%1\" --help > calibration.txt").arg(calibration),
             QStringLiteral("echo %ERRORLEVEL%>> status.txt"),
         };
         for (const QString& line : lines)
@@ -53,18 +57,19 @@ class WindowsConsoleTest : public QObject
         cmd.setWorkingDirectory(dir.path());
         cmd.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("run.bat")});
         QVERIFY(cmd.waitForFinished(60000));
-        QCOMPARE(cmd.exitCode(), 64); // the status of its last command
+        QCOMPARE(cmd.exitCode(), 0); // the status of its last command
 
-        QCOMPARE(fileText(dir.filePath(QStringLiteral("status.txt"))), QByteArray("0\r\n0\r\n64\r\n"));
+        QCOMPARE(fileText(dir.filePath(QStringLiteral("status.txt"))), QByteArray("0\r\n0\r\n64\r\n0\r\n"));
         QCOMPARE(QString::fromUtf8(fileText(dir.filePath(QStringLiteral("ports.txt")))),
                  serialPortListing().join(QStringLiteral("\n")) + QStringLiteral("\n"));
         const QString help = QString::fromUtf8(fileText(dir.filePath(QStringLiteral("help.txt"))));
         QVERIFY2(help.contains(QStringLiteral("--list-ports")) && help.contains(QStringLiteral("--port")), qPrintable(help));
         QVERIFY2(help.contains(QStringLiteral("reçoit les spectres")), qPrintable(help)); // UTF-8, as written
         QVERIFY(fileText(dir.filePath(QStringLiteral("error.txt"))).contains("bogus"));
+        QVERIFY(fileText(dir.filePath(QStringLiteral("calibration.txt"))).contains("--help"));
         // Nothing went to a stdout.txt of SDL's, nor anywhere else.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"error.txt", "help.txt", "ports.txt", "run.bat", "status.txt"}));
+                 (QStringList{"calibration.txt", "error.txt", "help.txt", "ports.txt", "run.bat", "status.txt"}));
     }
 
     // Started by another program with pipes, as QProcess does, the same.
