@@ -145,6 +145,10 @@ QString Plot::readoutAt(double concentration) const
 
 Plot::~Plot()
 {
+    // Hidden while the plot is whole: a window still shown when it is destroyed is hidden by
+    // QWidget's destructor, after QwtPlot's, and the pointer readout would then write its blank
+    // line into a footer that is gone (a crash on Windows when the program ends).
+    hide();
     // The curves and their arrays go here; the label, the picker and the panner go with the plot.
     clearCurves();
 }
