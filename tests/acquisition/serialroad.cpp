@@ -94,9 +94,9 @@ int main(int argc, char* argv[])
 
     QElapsedTimer clock;
     clock.start();
-    while (seam(window).waitingForData().load() != 0 && clock.elapsed() < 120000)
+    while (window.reception().waitingForData() && clock.elapsed() < 120000)
         QTest::qWait(50);
-    if (seam(window).waitingForData().load() != 0)
+    if (window.reception().waitingForData())
         return fail(window, "the text's end did not come");
 
     const int index = seam(window).ui().comboBox->findText(QStringLiteral("10.JDX"));

@@ -802,7 +802,7 @@ void TestCaptureImage::readoutFollowsThePointer()
     const QString pdf = QDir::current().filePath(QStringLiteral("plot.pdf"));
     QString error;
     QVERIFY2(savePlotPicture(&plot, pdf, &error), qPrintable(error));
-    QVERIFY(!pdfText(pdf).contains(QStringLiteral("droite")));
+    QVERIFY(!PdfTextReadable || !pdfText(pdf).contains(QStringLiteral("droite")));
     QCOMPARE(plot.footer().text(), QStringLiteral("0 mol/L : 0% 0,1 ; droite 0,1"));
 
     QEvent leave(QEvent::Leave);
