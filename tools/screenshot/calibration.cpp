@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: screenshot-calibration ROOT DATA_DIR\n");
         return 2;
     }
+    if (!pictures::inPictureLocale("screenshot-calibration"))
+        return 1;
     Q_INIT_RESOURCE(calibration);
     QApplication app(argc, argv);
     installQtFrenchTranslations(app);

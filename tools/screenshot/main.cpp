@@ -325,6 +325,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    if (!pictures::inPictureLocale("screenshot"))
+        return 1;
     Q_INIT_RESOURCE(korval);
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows, true);

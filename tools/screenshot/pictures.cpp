@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
@@ -47,6 +49,18 @@ QStringList allPictures()
     return acquisitionPictures() + calibrationPictures();
 }
 
+bool inPictureLocale(const char* program)
+{
+    const QString name = QLocale::system().name();
+    if (name == QLatin1String(Locale))
+        return true;
+    std::fprintf(stderr,
+                 "%s: the locale is %s, and the pictures are taken under %s: run scripts/screenshot, or set "
+                 "LC_ALL=%s.UTF-8\n",
+                 program, qPrintable(name), Locale, Locale);
+    return false;
+}
+
 PictureWriter::PictureWriter(const QString& root, const QStringList& expected)
     : root(root), expected(expected)
 {
@@ -66,7 +80,9 @@ bool PictureWriter::grab(const QString& path, QWidget* widget)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(widget->grab().toImage())) {
+    QImage image = widget->grab().toImage();
+    image.setText(QLatin1String(LocaleKey), QLocale::system().name());
+    if (!writer.write(image)) {
         std::fprintf(stderr, "screenshot: cannot encode %s: %s\n", qPrintable(path),
                      qPrintable(writer.errorString()));
         return false;

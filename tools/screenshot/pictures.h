@@ -13,6 +13,14 @@ class QWidget;
 namespace pictures
 {
 
+// The pictures show the programs as a French lab PC does, decimal commas included: they are taken
+// under this system locale (scripts/screenshot sets LC_ALL), and each PNG file records the locale
+// it was taken under in a text chunk of this key.
+inline const char* const Locale = "fr_FR";
+inline const char* const LocaleKey = "Locale";
+// True when the system locale is the pictures' one; otherwise says so on stderr, naming program.
+bool inPictureLocale(const char* program);
+
 QStringList acquisitionPictures();
 QStringList calibrationPictures();
 // Both lists, the acquisition program's first: every picture one run of screenshot writes.
@@ -25,7 +33,8 @@ class PictureWriter
     PictureWriter(const QString& root, const QStringList& expected);
 
     // Grabs the widget as it is drawn on screen and writes it as a PNG file at path (one of the
-    // expected ones) under the root, through the checked writer. Says on stderr what failed.
+    // expected ones) under the root, through the checked writer, with the system locale's name
+    // under LocaleKey. Says on stderr what failed.
     bool grab(const QString& path, QWidget* widget);
     // True once every expected picture is written; otherwise names the missing ones on stderr.
     bool complete() const;
