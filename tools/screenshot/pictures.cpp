@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
+#include <qwt_plot.h>
 
 namespace pictures
 {
@@ -29,6 +31,7 @@ QStringList acquisitionPictures()
         QStringLiteral("docs/images/echec-connexion.png"),
         QStringLiteral("docs/images/etude-preliminaire.png"),
         QStringLiteral("docs/images/serie-3018.png"),
+        QStringLiteral("docs/images/lecture-valeurs.png"),
         QStringLiteral("docs/images/difference-A.png"),
         QStringLiteral("examples/bench/screenshot.png"),
         QStringLiteral("docs/images/affichage.png"),
@@ -107,6 +110,19 @@ bool PictureWriter::complete() const
         }
     }
     return all;
+}
+
+void pointAt(QwtPlot* plot, double x, double y)
+{
+    const QPoint point(qRound(plot->transform(QwtPlot::xBottom, x)),
+                       qRound(plot->transform(QwtPlot::yLeft, y)));
+    QCursor::setPos(plot->canvas()->mapToGlobal(point));
+}
+
+void pointAway()
+{
+    // The screen is 1280x1024 (scripts/screenshot).
+    QCursor::setPos(1270, 1010);
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

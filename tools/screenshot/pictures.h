@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+class QwtPlot;
 
 // The pictures of the README and of the practical's guide, by their path under the source tree.
 // screenshot takes the acquisition program's, screenshot-calibration the calibration program's;
@@ -44,6 +45,12 @@ class PictureWriter
     QStringList expected;
     QSet<QString> written;
 };
+
+// Moves the pointer over the plot's canvas to the point of plot coordinates (x, y), as a hand on
+// the mouse would: the picker's coordinates and the values read under the pointer follow it.
+void pointAt(QwtPlot* plot, double x, double y);
+// Moves the pointer away from every window, to the bottom right corner of the screen.
+void pointAway();
 
 // Processes events until condition holds or timeoutMs has passed; false on timeout.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
