@@ -14,6 +14,10 @@ namespace jcampnum
 namespace
 {
 
+// The powers of ten that a double holds exactly.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A delimited number that std::from_chars finds beyond the range of double: infinite when its
 // first significant digit stands above the units, zero when below.
 double beyondRange(const char* p, const char* end)
@@ -104,6 +108,35 @@ bool parseNumber(std::string_view text, double& out)
     return true;
 }
 
+bool parseNumberRoughly(std::string_view text, double& out)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    // The digits as one integer: exact up to 19 of them, and only those numbers are taken.
+    std::uint64_t digits = 0;
+    const char* const integer = p;
+    for (; p != end && isDigit(*p); ++p)
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t count = p - integer;
+    std::ptrdiff_t decimals = 0;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p != end && isDigit(*p); ++p)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        decimals = p - fraction;
+        count += decimals;
+    }
+    if (p != end || count == 0 || count > 19)
+        return false;
+    // Two roundings: of the integer, and of its quotient by an exact power of ten.
+    const double magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
+    out = negative ? -magnitude : magnitude;
+    return true;
+}
+
 float toFloat(double v)
 {
     if (std::isnan(v))
@@ -117,9 +150,6 @@ float toFloat(double v)
 
 namespace
 {
-
-constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The six digits of n (100000 <= n <= 999999) at d, two at a time.
 void writeSixDigits(char* d, std::uint32_t n)

@@ -67,6 +67,10 @@ const char* parseStreamNumber(const char* p, const char* end, double& out);
 // The whole text as one such number, blanks around it allowed. False for anything else.
 bool parseNumber(std::string_view text, double& out);
 
+// The whole text as [sign] digits [. digits], with 1 to 19 digits, read quickly rather than
+// exactly: within a relative 2^-51 of the exact reading. False for any other text.
+bool parseNumberRoughly(std::string_view text, double& out);
+
 // A double narrowed to float, infinity where it lies beyond the float range.
 float toFloat(double v);
 
