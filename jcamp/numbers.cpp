@@ -117,15 +117,22 @@ bool parseNumberRoughly(std::string_view text, double& out)
         ++p;
     // The digits as one integer: exact up to 19 of them, and only those numbers are taken.
     std::uint64_t digits = 0;
+    const auto readDigits = [&digits, end](const char* q) {
+        for (; q != end; ++q) {
+            const unsigned digit = static_cast<unsigned char>(*q) - unsigned('0');
+            if (digit > 9)
+                break;
+            digits = digits * 10 + digit;
+        }
+        return q;
+    };
     const char* const integer = p;
-    for (; p != end && isDigit(*p); ++p)
-        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    p = readDigits(p);
     std::ptrdiff_t count = p - integer;
     std::ptrdiff_t decimals = 0;
     if (p != end && *p == '.') {
         const char* const fraction = ++p;
-        for (; p != end && isDigit(*p); ++p)
-            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        p = readDigits(p);
         decimals = p - fraction;
         count += decimals;
     }

@@ -263,8 +263,9 @@ std::size_t JcampHeader::decodeLine(std::string_view text, std::string_view* abs
         return 0;
     // The abscissa: the first character whatever it is, with the digits and points after it.
     const char* const a = p++;
-    while (p != end && (isDigit(*p) || *p == '.'))
-        ++p;
+    for (; p != end; ++p)
+        if (static_cast<unsigned char>(*p) - unsigned('0') > 9 && *p != '.')
+            break;
     p = exponentEnd(a, p, end);
     if (abscissa)
         *abscissa = std::string_view(a, static_cast<std::size_t>(p - a));
