@@ -108,14 +108,13 @@ bool parseNumber(std::string_view text, double& out)
     return true;
 }
 
-bool parseNumberRoughly(std::string_view text, double& out)
+const char* parseNumberRoughly(const char* p, const char* end, double& out)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* const begin = p;
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '+' || *p == '-'))
         ++p;
-    // The digits as one integer: exact up to 19 of them, and only those numbers are taken.
+    // The digits as one integer: exact up to 19 of them.
     std::uint64_t digits = 0;
     const auto readDigits = [&digits, end](const char* q) {
         for (; q != end; ++q) {
@@ -131,17 +130,23 @@ bool parseNumberRoughly(std::string_view text, double& out)
     std::ptrdiff_t count = p - integer;
     std::ptrdiff_t decimals = 0;
     if (p != end && *p == '.') {
-        const char* const fraction = ++p;
-        p = readDigits(p);
-        decimals = p - fraction;
+        const char* const fraction = p + 1;
+        const char* const fractionEnd = readDigits(fraction);
+        decimals = fractionEnd - fraction;
+        if (count + decimals > 0)
+            p = fractionEnd;
         count += decimals;
     }
-    if (p != end || count == 0 || count > 19)
-        return false;
+    if (count == 0)
+        return begin;
+    if (count > 19) {
+        out = std::numeric_limits<double>::quiet_NaN();
+        return p;
+    }
     // Two roundings: of the integer, and of its quotient by an exact power of ten.
     const double magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
     out = negative ? -magnitude : magnitude;
-    return true;
+    return p;
 }
 
 float toFloat(double v)

@@ -251,7 +251,7 @@ int JcampHeader::classifyChar(char c)
     return Classes[static_cast<unsigned char>(c)];
 }
 
-std::size_t JcampHeader::decodeLine(std::string_view text, std::string_view* abscissa, std::vector<double>& values,
+std::size_t JcampHeader::decodeLine(std::string_view text, JcampAbscissa* abscissa, std::vector<double>& values,
                                     JcampValueKind& kind, std::size_t limit)
 {
     kind = JcampValueKind::None;
@@ -261,14 +261,18 @@ std::size_t JcampHeader::decodeLine(std::string_view text, std::string_view* abs
         ++p;
     if (p == end || *p == '\0')
         return 0;
-    // The abscissa: the first character whatever it is, with the digits and points after it.
-    const char* const a = p++;
-    for (; p != end; ++p)
+    // The abscissa: the first character whatever it is, with the digits and points after it. The
+    // usual plain decimal is read on the way.
+    const char* const a = p;
+    double quick = std::numeric_limits<double>::quiet_NaN();
+    const char* const plain = parseNumberRoughly(a, end, quick);
+    for (p = plain != a ? plain : a + 1; p != end; ++p)
         if (static_cast<unsigned char>(*p) - unsigned('0') > 9 && *p != '.')
             break;
     p = exponentEnd(a, p, end);
     if (abscissa)
-        *abscissa = std::string_view(a, static_cast<std::size_t>(p - a));
+        *abscissa = {std::string_view(a, static_cast<std::size_t>(p - a)),
+                     p == plain ? quick : std::numeric_limits<double>::quiet_NaN()};
     return values.size() < limit ? readValues(p, end, values, limit - values.size(), kind) : 0;
 }
 
@@ -309,27 +313,27 @@ class AbscissaCheck
         active = std::isfinite(step) && step != 0 && std::isfinite(factor) && std::isfinite(tolerance);
     }
 
-    // Whether a line whose first value is point i may carry the abscissa written as text.
-    bool holds(std::size_t i, std::string_view text) const
+    // Whether a line whose first value is point i may carry the abscissa x.
+    bool holds(std::size_t i, const JcampAbscissa& x) const
     {
         if (!active)
             return true;
         const double expected = firstX + static_cast<double>(i) * step;
-        // A quick reading of the text settles it, unless the line lies so near the edge of its
-        // tolerance that only the exact reading can.
-        double x;
-        if (parseNumberRoughly(text, x)) {
-            const double off = std::fabs(x * factor - expected);
-            const double doubt = 1e-12 * (std::fabs(x * factor) + std::fabs(expected));
+        // The quick reading settles it, unless the line lies so near the edge of its tolerance
+        // that only the exact reading can.
+        if (!std::isnan(x.quick)) {
+            const double off = std::fabs(x.quick * factor - expected);
+            const double doubt = 1e-12 * (std::fabs(x.quick * factor) + std::fabs(expected));
             if (off < tolerance - doubt)
                 return true;
             if (off > tolerance + doubt)
                 return false;
         }
-        const char* const begin = text.data();
-        if (parseStreamNumber(begin, begin + text.size(), x) == begin)
-            x = static_cast<double>(UNSET_VALUE);
-        return std::fabs(x * factor - expected) <= tolerance;
+        const char* const begin = x.text.data();
+        double exact;
+        if (parseStreamNumber(begin, begin + x.text.size(), exact) == begin)
+            exact = static_cast<double>(UNSET_VALUE);
+        return std::fabs(exact * factor - expected) <= tolerance;
     }
 
   private:
@@ -376,7 +380,7 @@ JcampStatus JcampHeader::decodeValues(const JcampRecord& record, const JcampLine
             v.resize(n);
         }
         JcampValueKind kind;
-        std::string_view x;
+        JcampAbscissa x;
         const std::size_t got = decodeLine(lines.text(k), &x, v, kind, limit);
         if (got == 0) {
             // An empty line, or one with only an abscissa, leaves the check value waiting.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 using namespace testutil;
 
@@ -16,17 +17,17 @@ namespace
 
 using Values = std::vector<double>;
 
-Values line(const std::string& text, JcampValueKind* kindOut = nullptr, std::string* abscissaOut = nullptr)
+Values line(const std::string& text, JcampValueKind* kindOut = nullptr, JcampAbscissa* abscissaOut = nullptr)
 {
     Values v;
-    std::string_view x = "none";
+    JcampAbscissa x{"none", -1};
     JcampValueKind kind = JcampValueKind::None;
     const std::size_t got = JcampHeader::decodeLine(text, &x, v, kind);
     CHECK_EQ(got, v.size());
     if (kindOut)
         *kindOut = kind;
     if (abscissaOut)
-        *abscissaOut = std::string(x);
+        *abscissaOut = x;
     return v;
 }
 
@@ -127,33 +128,49 @@ TEST_CASE(dataLinesInEveryForm)
 
 TEST_CASE(abscissaeAreReadWholeAndSetAside)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"4.0E+03 1 2", "4.0E+03"}, {"4400.5A", "4400.5"}, {"  -12.5 1", "-12.5"},
-        {"1.2.3 4", "1.2.3"},       {"A12 3", "A12"},      {"  ", "none"},
+    // The text of each, and its quick reading where it is a plain decimal (NaN where not).
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::tuple<std::string, std::string, double>> cases = {
+        {"4400.5A", "4400.5", 4400.5},
+        {"  -12.5 1", "-12.5", -12.5},
+        {"+3998.25,1", "+3998.25", 3998.25},
+        {".5 1", ".5", 0.5},
+        {"4.0E+03 1 2", "4.0E+03", none},
+        {"1.2.3 4", "1.2.3", none},
+        {"A12 3", "A12", none},
+        {"-A 3", "-", none},
+        {"12345678901234567890 1", "12345678901234567890", none},
+        {"  ", "none", -1},
     };
-    for (const auto& [text, abscissa] : cases) {
-        std::string x;
+    for (const auto& [text, abscissa, quick] : cases) {
+        JcampAbscissa x;
         line(text, nullptr, &x);
-        CHECK_EQ(x, abscissa);
+        CHECK_EQ(std::string(x.text), abscissa);
+        CHECK(std::isnan(quick) ? std::isnan(x.quick) : x.quick == quick);
     }
     CHECK_EQ(line("4.0E+03 1 2"), (Values{1, 2}));
 }
 
 TEST_CASE(roughReadingsStayWithinTheirBound)
 {
-    for (const char* text : {"4399.9604999605", "4399.6044999560045", "-0.5", "+.5", "5.", "007", "0",
-                             "0.00000000000012345", "9999999999999999999", "-999999999.9999999999",
-                             "0.30000000000000004"}) {
+    for (const std::string text : {"4399.9604999605", "4399.6044999560045", "-0.5", "+.5", "5.", "007", "0",
+                                   "0.00000000000012345", "9999999999999999999", "-999999999.9999999999",
+                                   "0.30000000000000004"}) {
         double exact = 0, rough = 0;
-        const bool read = jcampnum::parseNumber(text, exact) && jcampnum::parseNumberRoughly(text, rough);
+        const char* const end = text.data() + text.size();
+        const bool read = jcampnum::parseNumber(text, exact) && jcampnum::parseNumberRoughly(text.data(), end, rough) == end;
         if (!read || !(std::fabs(rough - exact) <= std::ldexp(std::fabs(exact), -51)))
             check::fail(__FILE__, __LINE__, text);
     }
-    double x = 7;
-    for (const char* text : {"", "-", ".", "1e5", "1.2.3", "A12", "12 ", " 12", "12345678901234567890",
-                             "0.0000000000000000001", "12345678901234567890123456789012345678901234567890"})
-        CHECK(!jcampnum::parseNumberRoughly(text, x));
-    CHECK_EQ(x, 7.0);
+    // Where the plain decimal ends; more than 19 digits read as NaN, no digit at all as nothing.
+    const std::vector<std::pair<std::string, std::size_t>> ends = {
+        {"12.5e3", 4}, {"1.2.3", 3}, {"7A", 1}, {"-.", 0}, {"", 0}, {"+", 0}, {".", 0}, {"x1", 0},
+        {"12345678901234567890,1", 20}};
+    for (const auto& [text, length] : ends) {
+        double x = 7;
+        CHECK_EQ(jcampnum::parseNumberRoughly(text.data(), text.data() + text.size(), x), text.data() + length);
+        CHECK(length == 0 ? x == 7 : length < 20 || std::isnan(x));
+    }
 }
 
 TEST_CASE(tokensOfAnyLengthSaturateInsteadOfOverflowing)
@@ -175,7 +192,7 @@ TEST_CASE(tokensOfAnyLengthSaturateInsteadOfOverflowing)
 TEST_CASE(repeatCountsNeverWritePastTheLimit)
 {
     Values v;
-    std::string_view x;
+    JcampAbscissa x;
     JcampValueKind kind;
     CHECK_EQ(JcampHeader::decodeLine("4000 1 s99999999999999999999", &x, v, kind, 7), std::size_t(7));
     CHECK_EQ(v, (Values{1, 1, 1, 1, 1, 1, 1}));
