@@ -21,17 +21,6 @@ std::optional<std::uint32_t> receivedPointCount(const QString& received)
     return std::nullopt;
 }
 
-QString receptionStatusText(std::int64_t receivedBytes, bool ended, const QString& received)
-{
-    const QString bytes = QString::number(receivedBytes);
-    if (!ended)
-        return QString::fromUtf8("Réception en cours : %1 octets reçus").arg(bytes);
-    const std::optional<std::uint32_t> points = receivedPointCount(received);
-    if (!points)
-        return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS absent").arg(bytes);
-    return QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = %2").arg(bytes, QString::number(*points));
-}
-
 QString listeningStatusText(const QString& device)
 {
     return QString::fromUtf8("En écoute sur le port %1").arg(device);

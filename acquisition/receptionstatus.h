@@ -4,18 +4,13 @@
 #include <cstdint>
 #include <optional>
 
-// Status bar texts of a reception, kept apart from the window so that tests can call them.
+// Status bar texts of the link, kept apart from the window so that tests can call them.
 
 // The point count (NPOINTS) of the first data block of a received text, as the program's reader
 // will take it when the text is saved and converted; none when the text has no such record or is
 // not a JCAMP-DX spectrum at all. A record whose value is not a number reads as 0, as in the
 // conversion.
 std::optional<std::uint32_t> receivedPointCount(const QString& received);
-
-// "Réception en cours : N octets reçus" while the end label is awaited; once it has come,
-// "Spectre reçu : N octets, NPOINTS = P", or "Spectre reçu : N octets, NPOINTS absent" when the
-// text gives no point count. N is the number of bytes read from the port since the start button.
-QString receptionStatusText(std::int64_t receivedBytes, bool ended, const QString& received);
 
 // "En écoute sur le port /dev/ttyUSB0": the start button opened the device and awaits a spectrum.
 QString listeningStatusText(const QString& device);

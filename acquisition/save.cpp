@@ -9,6 +9,34 @@
 namespace
 {
 
+// The text with a line break allowed (an invisible zero-width space) every Step characters in each
+// run without spaces longer than LongRun. The box wraps its texts at spaces only: a long title
+// written in one word would otherwise run past the box's edge and be cut off. Shorter runs (file
+// names, paths) keep their lines whole.
+QString breakableText(const QString& text)
+{
+    constexpr int LongRun = 24;
+    constexpr int Step = 10;
+    QString out;
+    out.reserve(text.size() + text.size() / Step);
+    int i = 0;
+    while (i < text.size()) {
+        int end = i;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const int length = end - i;
+        for (int k = 0; k < length; ++k) {
+            if (length > LongRun && k > 0 && k % Step == 0)
+                out += QChar(0x200B);
+            out += text.at(i + k);
+        }
+        while (end < text.size() && text.at(end).isSpace())
+            out += text.at(end++);
+        i = end;
+    }
+    return out;
+}
+
 // Asks whether to write over an existing spectrum; anything but "Oui, continuer" (the other
 // button, Enter, Escape, closing the box) means no: a replacement must be chosen on purpose.
 bool confirmOverwrite(QWidget* parent, const QString& name, const QString& details)
@@ -16,8 +44,8 @@ bool confirmOverwrite(QWidget* parent, const QString& name, const QString& detai
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QStringLiteral("Attention"));
-    box.setText(overwriteQuestionText(name));
-    box.setInformativeText(details);
+    box.setText(breakableText(overwriteQuestionText(name)));
+    box.setInformativeText(breakableText(details));
     QPushButton* yes = box.addButton(QStringLiteral("Oui, continuer"), QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(QString::fromUtf8("Annuler l'enregistrement"), QMessageBox::RejectRole);
     box.setDefaultButton(no);
@@ -30,6 +58,8 @@ bool confirmOverwrite(QWidget* parent, const QString& name, const QString& detai
 
 void VelMont::on_pushButton_3_clicked()
 {
+    // The text received since the start button.
+    const QString& receptionBuffer = serialReception.receptionBuffer();
     if (ui.comboBox->currentIndex() <= 0)
         return;
     const QString name = ui.comboBox->currentText();

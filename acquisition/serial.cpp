@@ -39,7 +39,7 @@ bool VelMont::sleepUnlessStopped(std::chrono::milliseconds period) const
 void VelMont::releasePort(bool deferDeletion)
 {
     QSerialPort* port = serialPort.exchange(nullptr);
-    waitingForData = 0;
+    serialReception.disarm();
     if (!port)
         return;
     QObject::disconnect(port, nullptr, this, nullptr);
@@ -60,14 +60,14 @@ void VelMont::handlePortError(QSerialPort* port, QSerialPort::SerialPortError er
         if (port->bytesAvailable() >= before)
             break;
     }
-    const bool wasWaiting = waitingForData.load() != 0;
+    const bool wasWaiting = serialReception.waitingForData();
     releasePort(true);
     if (!wasWaiting)
         return;
     appendRed(QString::fromLatin1(ConnectionErrorMessage));
     appendRed(portUsedLine(device, QString::fromUtf8(LinkLostReason)));
     // The count of the reception that was under way gives way to what became of it.
-    statusBar()->showMessage(linkLostStatusText(device, receivedByteCount));
+    statusBar()->showMessage(linkLostStatusText(device, serialReception.receivedByteCount()));
 }
 
 int pollSerial(void* data)
@@ -79,7 +79,7 @@ int VelMont::pollUntilStopped()
 {
     for (;;) {
         std::chrono::milliseconds delay = IdleDelay;
-        if (serialPort.load() != nullptr && waitingForData.load() != 0) {
+        if (serialPort.load() != nullptr && serialReception.waitingForData()) {
             QCoreApplication::postEvent(this, new SerialPollEvent);
             delay = DelayAfterPost;
         }
@@ -132,30 +132,29 @@ void VelMont::readSerialData()
         return;
     bytes.truncate(static_cast<int>(got));
 
-    switch (appendChunkWithinCapacity(receptionBuffer, decodeSerialChunk(bytes))) {
+    switch (serialReception.take(bytes)) {
     case ReceptionStep::EndFound:
-        waitingForData = 0;
-        appendBlue(receptionBuffer);
+        appendBlue(serialReception.receptionBuffer());
         break;
     case ReceptionStep::Overflow:
         // What came is kept (the save then refuses it); the port goes, so nothing more piles up.
         // Deferred deletion: a read step also runs from the port's own error signal. The status
         // bar must not go on to say a spectrum was received.
         releasePort(true);
-        appendRed(QString::fromUtf8(ReceptionOverflowMessage));
-        clearReceptionStatus();
+        appendRed(serialReception.overflowMessage());
+        statusBar()->clearMessage();
         return;
     case ReceptionStep::Continue:
         break;
     }
-    noteReceivedBytes(got);
+    statusBar()->showMessage(serialReception.statusText());
 }
 
 void VelMont::on_pushButton_2_clicked()
 {
-    receptionBuffer.clear();
+    serialReception.restart();
     ui.textBrowser_2->clear();
-    clearReceptionStatus();
+    statusBar()->clearMessage();
     releasePort(false);
 
     const QString device = serialDeviceName();
@@ -166,7 +165,7 @@ void VelMont::on_pushButton_2_clicked()
     port->setParity(QSerialPort::NoParity);
     port->setDataBits(QSerialPort::Data8);
     port->setStopBits(QSerialPort::OneStop);
-    port->setReadBufferSize(ReceptionCapacity);
+    port->setReadBufferSize(serialReception.capacity());
     port->open(QIODevice::ReadWrite);
 
     if (port->isOpen()) {
@@ -176,7 +175,7 @@ void VelMont::on_pushButton_2_clicked()
                 });
         serialPort = port;
         appendGreen(QString::fromLatin1(WaitingMessage));
-        waitingForData = 1;
+        serialReception.arm();
         statusBar()->showMessage(listeningStatusText(device));
         return;
     }
@@ -188,18 +187,4 @@ void VelMont::on_pushButton_2_clicked()
     port->close();
     delete port;
     serialPort = nullptr;
-    waitingForData = 0;
-    receptionBuffer.clear();
-}
-
-void VelMont::noteReceivedBytes(qint64 count)
-{
-    receivedByteCount += count;
-    statusBar()->showMessage(receptionStatusText(receivedByteCount, waitingForData == 0, receptionBuffer));
-}
-
-void VelMont::clearReceptionStatus()
-{
-    receivedByteCount = 0;
-    statusBar()->clearMessage();
 }

@@ -25,21 +25,28 @@ QString& optionOfThisRun()
     return option;
 }
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("KORVAL"), QStringLiteral("KORVAL_IR"));
-}
-
 const QString PortKey = QStringLiteral("serial/port");
+
+// The port of the settings of that scope alone: the user's settings without the system-wide
+// ones that Qt would otherwise fall back to. The system-wide lookup keeps Qt's fallbacks, which
+// are each folder of XDG_CONFIG_DIRS in turn on Linux.
+QString portSetting(QSettings::Scope scope)
+{
+    QSettings settings(scope, QStringLiteral("KORVAL"), QStringLiteral("KORVAL_IR"));
+    if (scope == QSettings::UserScope)
+        settings.setFallbacksEnabled(false);
+    return settings.value(PortKey).toString();
+}
 
 } // namespace
 
 const char* const DialoutMessage = "Accès refusé au port série : l'utilisateur doit faire partie du groupe "
                                    "dialout (puis fermer sa session et se reconnecter)";
 
-QString choosePort(const QString& option, const QString& environment, const QString& remembered)
+QString choosePort(const QString& option, const QString& environment, const QString& remembered,
+                   const QString& machine)
 {
-    for (const QString& name : {option, environment, remembered})
+    for (const QString& name : {option, environment, remembered, machine})
         if (!name.isEmpty())
             return name;
     return defaultPortName();
@@ -56,14 +63,19 @@ QString defaultPortName()
 
 QString rememberedPort()
 {
-    return settings().value(PortKey).toString();
+    return portSetting(QSettings::UserScope);
 }
 
 void rememberPort(const QString& name)
 {
-    QSettings s = settings();
-    s.setValue(PortKey, name);
-    s.sync();
+    QSettings settings(QSettings::UserScope, QStringLiteral("KORVAL"), QStringLiteral("KORVAL_IR"));
+    settings.setValue(PortKey, name);
+    settings.sync();
+}
+
+QString machinePort()
+{
+    return portSetting(QSettings::SystemScope);
 }
 
 void setPortOption(const QString& name)
@@ -78,7 +90,8 @@ QString portOption()
 
 QString serialDeviceName()
 {
-    return choosePort(portOption(), QFile::decodeName(qgetenv("KORVAL_IR_SERIAL_DEVICE")), rememberedPort());
+    return choosePort(portOption(), QFile::decodeName(qgetenv("KORVAL_IR_SERIAL_DEVICE")), rememberedPort(),
+                      machinePort());
 }
 
 QStringList portListingLines(const QList<ListedPort>& ports)

@@ -9,19 +9,28 @@
 //   1. the --port option of this run (a device path on Linux, COMn on Windows), which the program
 //      also remembers for the runs after it;
 //   2. the environment variable KORVAL_IR_SERIAL_DEVICE;
-//   3. the port remembered in the settings (organisation "KORVAL", application "KORVAL_IR",
-//      key "serial/port"), so that a menu entry or a Windows shortcut needs nothing else;
-//   4. the platform's first serial port: COM1 on Windows, /dev/ttyS0 elsewhere.
+//   3. the port remembered in the user's settings (organisation "KORVAL", application
+//      "KORVAL_IR", key "serial/port"), so that a menu entry or a Windows shortcut needs nothing
+//      else;
+//   4. the port set for every account of the computer: the same key in the system-wide settings,
+//      HKEY_LOCAL_MACHINE\Software\KORVAL\KORVAL_IR on Windows, elsewhere KORVAL/KORVAL_IR.conf in
+//      the first folder of XDG_CONFIG_DIRS that has it (/etc/xdg when the variable is not set);
+//   5. the platform's first serial port: COM1 on Windows, /dev/ttyS0 elsewhere.
 
 // The pure rule: each argument empty when not given.
-QString choosePort(const QString& option, const QString& environment, const QString& remembered);
+QString choosePort(const QString& option, const QString& environment, const QString& remembered,
+                   const QString& machine);
 
 // The platform's first serial port.
 QString defaultPortName();
 
-// The port remembered in the settings (empty when none), and remembering one.
+// The port remembered in the user's settings (empty when none), and remembering one there.
 QString rememberedPort();
 void rememberPort(const QString& name);
+
+// The port set for the whole computer (empty when none). The program only reads it: the Windows
+// installer or a technician writes it.
+QString machinePort();
 
 // The --port option of this run, which main() hands over; empty when not given.
 void setPortOption(const QString& name);

@@ -2,12 +2,16 @@
 
 #include "calibration/calibrationstats.h"
 #include "display/plotexport.h"
+#include "display/plotreadout.h"
 #include "display/plotstyle.h"
+#include "display/readout.h"
 
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <qwt_legend.h>
 #include <qwt_picker_machine.h>
 #include <qwt_plot_curve.h>
@@ -109,6 +113,35 @@ Qt::Alignment labelCorner(const QRectF& area, const QSizeF& labelSize, const QVe
 }
 
 Plot::Plot() : QwtPlot(nullptr) {}
+
+QString Plot::readoutAt(double concentration) const
+{
+    // The references under their names in the spectra's value table, then the unknown solution.
+    const char* const names[] = {"0%", "10%", "20%"};
+    QString name;
+    double x = 0.0;
+    double y = 0.0;
+    double distance = std::numeric_limits<double>::infinity();
+    const auto consider = [&](const QString& pointName, double px, double py) {
+        // A zero slope leaves the unknown's concentration not a number: that point is not drawn.
+        if (std::isfinite(px) && std::abs(px - concentration) < distance) {
+            distance = std::abs(px - concentration);
+            name = pointName;
+            x = px;
+            y = py;
+        }
+    };
+    for (size_t i = 0; i < refX.size() && i < 3; ++i)
+        consider(QString::fromUtf8(names[i]), refX[i], refY[i]);
+    if (!sampleX.empty())
+        consider(QStringLiteral("? %"), sampleX[0], sampleY[0]);
+    if (name.isEmpty() || lineX.size() < 2 || lineX[1] == lineX[0])
+        return QString();
+    const double line = lineY[0] + (lineY[1] - lineY[0]) * (x - lineX[0]) / (lineX[1] - lineX[0]);
+    const QLocale locale;
+    return readoutText(readoutNumber(x, locale) + QStringLiteral(" mol/L"),
+                       {{name, y}, {QStringLiteral("droite"), line}}, locale);
+}
 
 Plot::~Plot()
 {
@@ -237,6 +270,16 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
         picker->setStateMachine(new QwtPickerDragPointMachine());
         picker->setRubberBandPen(QPen(Qt::green));
         picker->setTrackerPen(QPen(Qt::black));
+        // The values under the pointer in a line below the legend, kept (blank) while the pointer
+        // is elsewhere so that the canvas does not move; printing and pictures leave it blank.
+        const auto footerText = [this](const QString& text) {
+            QwtText footer(text.isEmpty() ? QStringLiteral(" ") : text);
+            footer.setRenderFlags(Qt::AlignCenter | Qt::TextSingleLine);
+            setFooter(footer);
+        };
+        footerText(QString());
+        followPointer(
+            this, [this](double x) { return readoutAt(x); }, footerText);
     }
 
     if (!statsLabel) {

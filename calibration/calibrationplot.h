@@ -50,6 +50,11 @@ class Plot : public QwtPlot
     QwtPlotTextLabel* statisticsLabel() const { return statsLabel; }
 
   private:
+    // The read-out under the pointer at a concentration: the point nearest it along the axis (a
+    // reference solution or the unknown one), its concentration, and there its absorbance and the
+    // line's.
+    QString readoutAt(double concentration) const;
+
     // The curves' arrays, empty while there are no curves; each curve reads its two in place.
     std::vector<double> refY;
     std::vector<double> lineY;

@@ -3,6 +3,7 @@
 #include "calibration/calibrationreport.h"
 #include "display/plotprint.h"
 #include "shell/console.h"
+#include "shell/screenfit.h"
 
 #include <QPixmap>
 
@@ -13,6 +14,13 @@ CaptureImage::CaptureImage(QWidget* parent) : QMainWindow(parent)
     ui.pushButton->setIcon(QIcon(QPixmap(QStringLiteral(":/print3.png"))));
     on_pushButton_8_clicked();
     on_pushButton_7_clicked();
+    // Both windows open inside the screen, the plot (shown first) beside the window when there is
+    // room.
+    whenFirstShown(this, [this] {
+        placeMainWindow(this, plot.size());
+        if (plot.isVisible())
+            placeBeside(&plot, this);
+    });
 }
 
 CaptureImage::~CaptureImage() = default;
@@ -34,6 +42,8 @@ void CaptureImage::on_pushButton_7_clicked()
         plot.hide();
     } else {
         plot.resize(600, 600);
+        // No larger than the screen, and back inside it.
+        keepOnScreen(&plot);
         plot.setTitle(QStringLiteral("Absorption en fonction de la concentration"));
         plot.show();
     }

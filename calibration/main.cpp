@@ -1,4 +1,6 @@
+#include "calibration/calibrationcommandline.h"
 #include "calibration/captureimage.h"
+#include "shell/consoleonly.h"
 #include "shell/qttranslations.h"
 
 #include <QApplication>
@@ -6,6 +8,15 @@
 
 int main(int argc, char* argv[])
 {
+    // --help needs no window system, so that it also works over a remote shell.
+    if (parseCalibrationCommandLine(argumentsOf(argc, argv)).action !=
+        CalibrationCommandLine::Action::Start) {
+        QCoreApplication app(argc, argv);
+        installQtFrenchTranslations(app);
+        const CalibrationCommandLine line = parseCalibrationCommandLine(QCoreApplication::arguments());
+        return printOnConsole(line.message, line.status());
+    }
+
     Q_INIT_RESOURCE(calibration);
     QApplication app(argc, argv);
     installQtFrenchTranslations(app);

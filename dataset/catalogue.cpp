@@ -1,5 +1,7 @@
 #include "dataset/catalogue.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -104,4 +106,18 @@ const std::array<CatalogueEntry, SpectrumCount>& catalogue()
 SpectrumId spectrumAtStorage(int storageIndex)
 {
     return storageOrder[static_cast<size_t>(storageIndex)];
+}
+
+int nearestPointOfWavenumber(double wavenumber)
+{
+    if (std::isnan(wavenumber))
+        return 0;
+    // Points are 2 cm-1 apart from 4400 down; rounding half down in points goes to the higher
+    // wavenumber.
+    const double point = std::ceil((wavenumberOfPoint(0) - wavenumber) / 2.0 - 0.5);
+    if (point <= 0.0)
+        return 0;
+    if (point >= PointCount - 1)
+        return PointCount - 1;
+    return static_cast<int>(point);
 }

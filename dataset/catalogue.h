@@ -39,6 +39,11 @@ inline constexpr int pointOfWavenumber(int wavenumber)
     return (4400 - wavenumber) / 2;
 }
 
+// The point of the grid nearest a wavenumber, any real number: one outside the grid gives its
+// end, halfway between two points gives the one above (the higher wavenumber), and a value that
+// is not a number gives the first point.
+int nearestPointOfWavenumber(double wavenumber);
+
 struct CatalogueEntry {
     SpectrumId id;
     int storageIndex;      // index of the entry's array and curve in the plot

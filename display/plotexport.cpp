@@ -43,6 +43,7 @@ constexpr int imageScale = 2;
 
 void renderLikePrint(QwtPlot* plot, QPainter* painter, const QRectF& rect)
 {
+    const FooterLeftBlank blank(plot);
     QwtPlotRenderer renderer;
     setPrintLook(renderer);
     renderer.render(plot, painter, rect);
@@ -96,6 +97,17 @@ QByteArray encodePdf(QwtPlot* plot)
     return painter.end() ? bytes : QByteArray();
 }
 
+// Swallows the tooltip events of the widget it watches.
+class ToolTipBlocker : public QObject
+{
+  public:
+    explicit ToolTipBlocker(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::ToolTip || QObject::eventFilter(watched, event);
+    }
+};
+
 QString failure(const QString& path, const QString& why)
 {
     return QStringLiteral("Échec de l'enregistrement du graphique dans le fichier %1 : %2")
@@ -137,7 +149,7 @@ QString pictureSuffix(PictureFormat format)
     return QString();
 }
 
-QString pictureFileName(const QString& plotTitle)
+QString plotFileStem(const QString& plotTitle)
 {
     QString name = plotTitle.simplified();
     for (QChar& c : name)
@@ -148,7 +160,12 @@ QString pictureFileName(const QString& plotTitle)
         name.chop(1);
     if (name.isEmpty())
         name = QStringLiteral("graphique");
-    return name + QStringLiteral(".png");
+    return name;
+}
+
+QString pictureFileName(const QString& plotTitle)
+{
+    return plotFileStem(plotTitle) + QStringLiteral(".png");
 }
 
 QImage renderPlotImage(QwtPlot* plot)
@@ -226,8 +243,15 @@ void copyPlotToClipboard(QwtPlot* plot)
     QGuiApplication::clipboard()->setImage(renderPlotImage(plot));
 }
 
+const char* const PlotShortcutsToolTip = "Ctrl+S : enregistrer le graphique en image (PNG, SVG ou PDF)\n"
+                                         "Ctrl+C : copier le graphique dans le presse-papiers";
+
 void addPlotPictureShortcuts(QwtPlot* plot)
 {
+    plot->setToolTip(QString::fromUtf8(PlotShortcutsToolTip));
+    // The canvas's tooltip events would reach the plot's: over the curves, a tooltip would hide
+    // what the pointer reads.
+    plot->canvas()->installEventFilter(new ToolTipBlocker(plot->canvas()));
     // Window shortcuts: they act wherever the focus is in the plot's window, and only there.
     auto* save = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_S), plot);
     QObject::connect(save, &QShortcut::activated, plot, [plot] { savePlotPictureWithDialog(plot); });

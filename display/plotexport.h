@@ -20,8 +20,10 @@ QStringList pictureNameFilters();
 PictureFormat pictureFormatOfFilter(const QString& nameFilter);
 QString pictureSuffix(PictureFormat format);
 
-// The file name proposed for a plot with this title: the title with the characters Windows
-// forbids in file names replaced by "_", "graphique" for a blank title, then ".png".
+// The name of a file of the plot with this title, without its suffix: the title on one line with
+// the characters Windows forbids in file names replaced by "_", "graphique" for a blank title.
+QString plotFileStem(const QString& plotTitle);
+// The picture's file name proposed for a plot with this title: its stem, then ".png".
 QString pictureFileName(const QString& plotTitle);
 
 // The plot on a white image with twice its pixels each way: its look on screen at twice the
@@ -40,5 +42,9 @@ bool savePlotPicture(QwtPlot* plot, const QString& path, QString* error);
 void savePlotPictureWithDialog(QwtPlot* plot);
 // Ctrl+C: puts the image of renderPlotImage on the clipboard.
 void copyPlotToClipboard(QwtPlot* plot);
-// Binds Ctrl+S and Ctrl+C in the plot's window to the two operations above.
+// Binds Ctrl+S and Ctrl+C in the plot's window to the two operations above, and names them in a
+// tooltip of the plot's title, legend and scales (not of the canvas, where the pointer reads values).
 void addPlotPictureShortcuts(QwtPlot* plot);
+
+// The tooltip of both plots.
+extern const char* const PlotShortcutsToolTip;

@@ -1,11 +1,35 @@
 #include "display/plotprint.h"
+#include "display/plotreadout.h"
+#include "display/readout.h"
 #include "display/zoomer.h"
 #include "shell/velmont.h"
 
 #include <QPen>
 #include <QStack>
+#include <QStatusBar>
 #include <qwt_picker_machine.h>
 #include <qwt_plot_picker.h>
+
+namespace
+{
+
+// The read-out at a wavenumber: the grid point nearest it, and there the value of each shown
+// curve, in catalogue order, under its name in the value table.
+QString spectrumReadout(const display::Plot& plot, const VelMont& window, double wavenumber)
+{
+    const int point = nearestPointOfWavenumber(wavenumber);
+    QVector<ReadoutValue> values;
+    if (plot.hasData()) {
+        for (const CatalogueEntry& entry : catalogue())
+            if (window.shownFlag(entry.id) == 1)
+                values.append({QString::fromUtf8(entry.header),
+                               plot.ordinatesOf(entry.id)[static_cast<size_t>(point)]});
+    }
+    return readoutText(QString::number(wavenumberOfPoint(point)) + QStringLiteral(" cm-1"), values,
+                       QLocale());
+}
+
+} // namespace
 
 void VelMont::showLoadedSpectra()
 {
@@ -64,6 +88,15 @@ void VelMont::setupCursorPicker()
     cursorPicker->setRubberBandPen(QPen(Qt::green));
     cursorPicker->setRubberBand(QwtPicker::CrossRubberBand);
     cursorPicker->setTrackerPen(QPen(Qt::black));
+
+    // Beside the picker's coordinates, the status bar reads the shown curves at the grid point
+    // nearest the pointer; a widget of its own, so that the reception's messages keep their place.
+    auto* readout = new ReadoutLabel(statusBar());
+    readout->setObjectName(QStringLiteral("valueReadout"));
+    statusBar()->addPermanentWidget(readout);
+    followPointer(
+        &plot, [this](double x) { return spectrumReadout(plot, *this, x); },
+        [readout](const QString& text) { readout->showText(text); });
 }
 
 void VelMont::on_pushButton_18_clicked()

@@ -18,8 +18,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         "KORVAL IR : reçoit les spectres infrarouges du spectromètre par la liaison série, les range "
         "dans data/ et les affiche.\n"
         "Le port série est, dans cet ordre : celui de --port, celui de la variable "
-        "KORVAL_IR_SERIAL_DEVICE, celui gardé d'un lancement précédent avec --port, sinon COM1 "
-        "(/dev/ttyS0 sous Linux). Un échec de connexion parle du port COM1, puis nomme le port "
+        "KORVAL_IR_SERIAL_DEVICE, celui gardé d'un lancement précédent avec --port, celui réglé pour "
+        "tout l'ordinateur, sinon COM1 (/dev/ttyS0 sous Linux). Un échec de connexion parle du port COM1, "
+        "puis nomme le port "
         "réellement utilisé."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QString::fromUtf8("Affiche cette aide, puis quitte."));
@@ -31,7 +32,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
                           "lancements suivants."),
         QString::fromUtf8("nom")));
     parser.addOption(QCommandLineOption(
-        ListPortsOption, QString::fromUtf8("Affiche les ports série que voit l'ordinateur, puis quitte.")));
+        ListPortsOption,
+        QString::fromUtf8(
+            "Affiche les ports série que voit l'ordinateur et celui qu'ouvre KORVAL_IR, puis quitte.")));
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -52,11 +55,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
             line.message = parser.helpText();
         return line;
     }
-    if (parser.isSet(ListPortsOption)) {
-        line.action = CommandLine::Action::ListPorts;
-        return line;
-    }
+    // With --list-ports too: the listing then names the port given, as the start button would open it.
     line.port = parser.value(PortOption);
+    if (parser.isSet(ListPortsOption))
+        line.action = CommandLine::Action::ListPorts;
     return line;
 }
 

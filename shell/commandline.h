@@ -4,12 +4,12 @@
 #include <QStringList>
 
 // KORVAL_IR's command line: --port NAME chooses the spectrometer's serial port (and is remembered
-// for the runs after it), --list-ports prints the ports the system sees and quits, --help prints
-// the options and quits.
+// for the runs after it), --list-ports prints the ports the system sees and the one chosen, then
+// quits, --help prints the options and quits.
 struct CommandLine {
     enum class Action { Start, ListPorts, Help, Error };
     Action action = Action::Start;
-    QString port;    // from --port, empty when not given
+    QString port;    // from --port, empty when not given (with --list-ports too)
     QString message; // the help text, or the error, to print
 };
 

@@ -1,5 +1,6 @@
 #include "acquisition/serialport.h"
 #include "shell/commandline.h"
+#include "shell/consoleonly.h"
 #include "shell/endrequests.h"
 #include "shell/folderlock.h"
 #include "shell/qttranslations.h"
@@ -8,37 +9,17 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSysInfo>
-#include <QTextStream>
-#include <cstdio>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace
 {
 
-QStringList argumentsOf(int argc, char* argv[])
+// The port given with --port, for this run and the runs after it.
+void takePortOption(const CommandLine& line)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-// Prints the text on the standard output, or on the standard error for a failure.
-int print(const QString& text, int status)
-{
-#ifdef Q_OS_WIN
-    // A windowed program has no console of its own: it writes to the one it was started from.
-    if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
-        std::freopen("CONOUT$", "w", stdout);
-        std::freopen("CONOUT$", "w", stderr);
-    }
-    ::SetConsoleOutputCP(CP_UTF8);
-#endif
-    std::fputs(text.toUtf8().constData(), status == 0 ? stdout : stderr);
-    return status;
+    if (line.port.isEmpty())
+        return;
+    setPortOption(line.port);
+    rememberPort(line.port);
 }
 
 // --list-ports and --help need no window system, so that they also work over a remote shell.
@@ -49,11 +30,12 @@ int runOnConsole(int argc, char* argv[])
     const CommandLine line = parseCommandLine(QCoreApplication::arguments());
     switch (line.action) {
     case CommandLine::Action::ListPorts:
-        return print(serialPortListing().join(QStringLiteral("\n")) + QStringLiteral("\n"), 0);
+        takePortOption(line);
+        return printOnConsole(serialPortListing().join(QStringLiteral("\n")) + QStringLiteral("\n"), 0);
     case CommandLine::Action::Help:
-        return print(line.message, 0);
+        return printOnConsole(line.message, 0);
     default:
-        return print(line.message, 64);
+        return printOnConsole(line.message, 64);
     }
 }
 
@@ -62,7 +44,7 @@ int runOnConsole(int argc, char* argv[])
 int refuseSecondProgram(const FolderLock& lock)
 {
     const QString text = folderInUseText(lock.holderPid());
-    print(text + QStringLiteral("\n"), 1);
+    printOnConsole(text + QStringLiteral("\n"), 1);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("KORVAL IR"), text);
     if (!lock.holderHost().isEmpty() && lock.holderHost() != QSysInfo::machineHostName())
         box.setInformativeText(QString::fromUtf8("Ordinateur : %1").arg(lock.holderHost()));
@@ -89,11 +71,7 @@ int main(int argc, char* argv[])
     const FolderLock::Result locked = folderLock.take(FolderLock::Folder::MustExist);
     if (locked == FolderLock::Result::InUse)
         return refuseSecondProgram(folderLock);
-    const CommandLine line = parseCommandLine(QApplication::arguments());
-    if (!line.port.isEmpty()) {
-        setPortOption(line.port);
-        rememberPort(line.port);
-    }
+    takePortOption(parseCommandLine(QApplication::arguments()));
     int result = 0;
     {
         VelMont window;

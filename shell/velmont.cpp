@@ -1,7 +1,8 @@
 #include "shell/velmont.h"
 
-#include "dataset/tablecopyfilter.h"
+#include "dataset/tablekeys.h"
 #include "shell/console.h"
+#include "shell/screenfit.h"
 #include "shell/startuptrace.h"
 
 #include <QIcon>
@@ -25,20 +26,21 @@ VelMont::VelMont(QWidget* parent) : QMainWindow(parent)
     for (int& flag : shown)
         flag = 0;
     peaksEnabled = 0;
-    receptionBuffer.clear();
-    waitingForData = 0;
     cursorPicker = nullptr;
     markStartup("conversion");
     convertAllSpectra();
     markStartup("table");
     createValueTable();
-    // Ctrl+C in the table copies the selection for a spreadsheet; the filter belongs to the view.
-    new TableCopyFilter(ui.tableView);
+    // Ctrl+C in the table copies the selection for a spreadsheet, Ctrl+G goes to a wavenumber.
+    addTableKeys(ui.tableView);
     zoomer = nullptr;
     markStartup("load");
     loadSpectra();
     markStartup("loaded");
     plot.resize(600, 600);
+    // Both windows open inside the screen, the plot beside the window when there is room.
+    whenFirstShown(this, [this] { placeMainWindow(this, plot.size()); });
+    whenFirstShown(&plot, [this] { placeBeside(&plot, this); });
 }
 
 VelMont::~VelMont()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/reception.h"
 #include "dataset/catalogue.h"
 #include "dataset/spinboxdelegate.h"
 #include "display/plot.h"
@@ -17,8 +18,8 @@ struct SpectrumSet;
 class Zoomer;
 struct SDL_Thread;
 
-// The acquisition program's main window: owns the form, the serial link, the reception buffer,
-// the plot, the value table and the display state.
+// The acquisition program's main window: owns the form, the serial link, the reception, the plot,
+// the value table and the display state.
 class VelMont : public QMainWindow
 {
     Q_OBJECT
@@ -38,6 +39,10 @@ class VelMont : public QMainWindow
 
     // Serial reception, on the GUI thread, for each poll event.
     void readSerialData();
+    // What came over the line since the start button: armed by it, filled by the read steps,
+    // read by the save and the status bar.
+    Reception& reception() { return serialReception; }
+    const Reception& reception() const { return serialReception; }
 
     // Conversion of every stored JCAMP-DX file of the catalogue to text.
     void convertAllSpectra();
@@ -85,7 +90,7 @@ class VelMont : public QMainWindow
     friend int pollSerial(void* window);
 
     // The poll thread: started by the constructor, stopped and waited for by the destructor. It
-    // only reads serialPort and waitingForData and posts poll events.
+    // only reads serialPort and the reception's waitingForData and posts poll events.
     void startPollThread();
     void stopPollThread();
     int pollUntilStopped();
@@ -100,11 +105,6 @@ class VelMont : public QMainWindow
     // reported once, with the device's name; what came before stays in the buffer, and what the
     // port still holds joins it.
     void handlePortError(QSerialPort* port, QSerialPort::SerialPortError error, const QString& device);
-    // The status bar's sign of life: count bytes read from the port and show the reception's
-    // state; the start button clears both.
-    void noteReceivedBytes(qint64 count);
-    void clearReceptionStatus();
-
     // The end of every load, once the arrays and the vertical range hold the new data: the left
     // axis to that range, the cursor picker, the shown flags applied to the new curves, and the
     // full range around a new zoomer.
@@ -118,9 +118,8 @@ class VelMont : public QMainWindow
     // Shared with the poll thread, which only tests it for null.
     std::atomic<QSerialPort*> serialPort{nullptr};
     SDL_Thread* pollThread = nullptr;
-    // Shared with the poll thread: 1 while a transmission is awaited.
-    std::atomic<int> waitingForData{0};
-    QString receptionBuffer;
+    // Its waitingForData is shared with the poll thread.
+    Reception serialReception;
     QString lastSavedName;
     display::Plot plot;
     Zoomer* zoomer = nullptr;
@@ -132,8 +131,6 @@ class VelMont : public QMainWindow
     SpinBoxDelegate delegate;
     // Asks the poll thread to end; set by the destructor before it waits for the thread.
     std::atomic<bool> pollStop{false};
-    // Bytes read from the port since the start button was last pressed, for the status bar.
-    qint64 receivedByteCount = 0;
 };
 
 // The poll thread's function, in the form SDL_CreateThread takes.

@@ -64,6 +64,12 @@ bool deliverInOneRead(VelMont& window, PtyLink& link, const QByteArray& bytes)
     return true;
 }
 
+void receiveText(VelMont& window, const QString& text)
+{
+    window.reception().restart();
+    window.reception().take(text.toLatin1());
+}
+
 bool selectSaveItem(VelMont& window, const QString& name)
 {
     const int index = seam(window).ui().comboBox->findText(name);

@@ -28,5 +28,9 @@ class PtyLink;
 // read step. False when the port is not open or the bytes do not arrive.
 bool deliverInOneRead(VelMont& window, PtyLink& link, const QByteArray& bytes);
 
+// Has the window's reception hold text as one read step after a press of the start button would,
+// without a line: bytes of Latin-1 text, in full.
+void receiveText(VelMont& window, const QString& text);
+
 // Chooses a file name in the save combo box; false when the box has no such item.
 bool selectSaveItem(VelMont& window, const QString& name);

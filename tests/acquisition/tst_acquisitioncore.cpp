@@ -170,6 +170,8 @@ class AcquisitionCoreTest : public QObject
         QCOMPARE(overwriteDetailsText("data/10.JDX", "data/10.TXT", stored, newTitle), details);
     }
 
+    // Bytes of one read become text one character per byte; NUL bytes are dropped, not the bytes
+    // after them.
     void decodeChunk_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -185,7 +187,10 @@ class AcquisitionCoreTest : public QObject
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodeSerialChunk(bytes), text);
+        Reception reception;
+        reception.take(bytes);
+        QCOMPARE(reception.receptionBuffer(), text);
+        QCOMPARE(reception.receivedByteCount(), std::int64_t(bytes.size()));
     }
 
     // Chunks fed one after the other; the read at which the end label is found, -1 for none.
@@ -204,18 +209,26 @@ class AcquisitionCoreTest : public QObject
         QTest::newRow("second label later") << QStringList{"##END=\n", "##END=\n"} << 0;
     }
 
+    // An armed reception waits until the end label, then shows it has come in its status text.
     void endLabelAcrossChunks()
     {
         QFETCH(QStringList, chunks);
         QFETCH(int, foundAt);
-        QString buffer;
+        Reception reception;
+        reception.arm();
         int first = -1;
         for (int i = 0; i < chunks.size(); ++i) {
-            if (appendChunkAndFindEnd(buffer, chunks[i]) && first < 0)
+            if (reception.take(chunks[i].toLatin1()) == ReceptionStep::EndFound && first < 0)
                 first = i;
+            QCOMPARE(reception.waitingForData(), first < 0);
+            QCOMPARE(reception.ended(), first >= 0);
         }
         QCOMPARE(first, foundAt);
-        QCOMPARE(buffer, chunks.join(QString()));
+        QCOMPARE(reception.receptionBuffer(), chunks.join(QString()));
+        const QString bytes = QString::number(chunks.join(QString()).size());
+        QCOMPARE(reception.statusText(),
+                 first < 0 ? QString::fromUtf8("Réception en cours : %1 octets reçus").arg(bytes)
+                           : QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS absent").arg(bytes));
     }
 
     // Chunks fed within a small capacity: what each one did ('c' continue, 'e' end label found,
@@ -242,16 +255,19 @@ class AcquisitionCoreTest : public QObject
                                               << "ab##END=cd";
     }
 
+    // An overflow stops the waiting; the bytes dropped are counted all the same.
     void appendWithinCapacity()
     {
         QFETCH(int, capacity);
         QFETCH(QStringList, chunks);
         QFETCH(QString, steps);
         QFETCH(QString, buffer);
-        QString received;
+        Reception reception(capacity);
+        QCOMPARE(reception.capacity(), capacity);
+        reception.arm();
         QString seen;
         for (const QString& chunk : chunks) {
-            switch (appendChunkWithinCapacity(received, chunk, capacity)) {
+            switch (reception.take(chunk.toLatin1())) {
             case ReceptionStep::Continue:
                 seen += 'c';
                 break;
@@ -264,7 +280,53 @@ class AcquisitionCoreTest : public QObject
             }
         }
         QCOMPARE(seen, steps);
-        QCOMPARE(received, buffer);
+        QCOMPARE(reception.receptionBuffer(), buffer);
+        QCOMPARE(reception.waitingForData(), !steps.contains('e') && !steps.contains('o'));
+        QCOMPARE(reception.receivedByteCount(), std::int64_t(chunks.join(QString()).size()));
+    }
+
+    // The start button's restart forgets everything of the reception before, the capacity aside;
+    // a released port stops the waiting and keeps what came.
+    void restartAndDisarm()
+    {
+        Reception reception(64);
+        reception.arm();
+        QCOMPARE(reception.take(QByteArray(demoJcamp("r", 0).left(40))), ReceptionStep::Continue);
+        reception.disarm();
+        QVERIFY(!reception.waitingForData());
+        QCOMPARE(reception.receptionBuffer().size(), 40);
+        QCOMPARE(reception.take("x##END=\n"), ReceptionStep::EndFound);
+        reception.restart();
+        QVERIFY(!reception.waitingForData());
+        QVERIFY(!reception.ended());
+        QVERIFY(reception.receptionBuffer().isEmpty());
+        QCOMPARE(reception.receivedByteCount(), std::int64_t(0));
+        QCOMPARE(reception.capacity(), 64);
+        QCOMPARE(reception.statusText(), QString::fromUtf8("Réception en cours : 0 octets reçus"));
+        // The whole capacity is there again.
+        QCOMPARE(reception.take(QByteArray(64, 'a')), ReceptionStep::Continue);
+        QCOMPARE(reception.take("a"), ReceptionStep::Overflow);
+    }
+
+    // The message says the capacity it stopped at.
+    void overflowMessage_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the program's")
+            << ReceptionCapacity
+            << QString::fromUtf8("Réception interrompue : plus de 16 Mio reçus sans ##END=");
+        QTest::newRow("one MiB") << 1024 * 1024
+                                 << QString::fromUtf8(
+                                        "Réception interrompue : plus de 1 Mio reçus sans ##END=");
+        QTest::newRow("not whole MiB")
+            << 1000 << QString::fromUtf8("Réception interrompue : plus de 1000 octets reçus sans ##END=");
+    }
+    void overflowMessage()
+    {
+        QFETCH(int, capacity);
+        QFETCH(QString, message);
+        QCOMPARE(Reception(capacity).overflowMessage(), message);
     }
 
     void pointCount_data()

@@ -1,18 +1,26 @@
-// Choosing the spectrometer's port without the environment: KORVAL_IR --port NAME, the port
-// remembered in the settings, the environment variable and the platform's first port, in that
-// order of precedence; KORVAL_IR --list-ports and --help. Over a real pseudo-terminal.
+// Choosing the spectrometer's port: KORVAL_IR --port NAME, the environment variable, the port
+// remembered in the user's settings, the port set for the whole computer and the platform's first
+// port, in that order of precedence; KORVAL_IR --list-ports and --help. Over a real
+// pseudo-terminal; the computer's settings are read from a folder of the test's own.
 
 #include "acquisition/reception.h"
 #include "acquisition/serialport.h"
 #include "fixture.h"
 #include "shell/commandline.h"
 #include "shell/velmont.h"
+#include "shell/windowfit.h"
 #include "tools/ptylink/ptylink.h"
 #include "velmontseam.h"
 
+#include <QHostAddress>
 #include <QProcess>
+#include <QPushButton>
+#include <QSerialPortInfo>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <memory>
 
@@ -23,17 +31,31 @@ namespace
 
 const QString Missing = QStringLiteral("/dev/no-such-serial-port");
 
-// Runs the real program with the arguments; its settings go to settingsHome.
+// The computer's settings file under a system configuration folder, as a technician writes it.
+bool writeMachinePort(const QString& folder, const QString& port)
+{
+    return writeTextFile(folder + "/KORVAL/KORVAL_IR.conf",
+                         "[serial]\nport=" + QFile::encodeName(port) + "\n");
+}
+
+// Runs the real program with the arguments; its settings go to settingsHome, the computer's are
+// read from settingsHome/elsewhere (empty), then settingsHome/machine, and device, when given, is its
+// KORVAL_IR_SERIAL_DEVICE.
 struct Run {
     int status = -1;
     QString out;
     QString err;
 };
-Run runProgram(const QStringList& arguments, const QString& settingsHome)
+Run runProgram(const QStringList& arguments, const QString& settingsHome, const QString& device = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+                       settingsHome + "/elsewhere:" + settingsHome + "/machine");
+    environment.remove(QStringLiteral("KORVAL_IR_SERIAL_DEVICE"));
+    if (!device.isEmpty())
+        environment.insert(QStringLiteral("KORVAL_IR_SERIAL_DEVICE"), device);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KORVAL_IR_PATH), arguments);
     Run run;
@@ -44,6 +66,89 @@ Run runProgram(const QStringList& arguments, const QString& settingsHome)
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// The last line of KORVAL_IR --list-ports for the port chosen.
+QString chosenLine(const QString& port, bool listed)
+{
+    return QString::fromUtf8("Port utilisé par KORVAL_IR : ") + port +
+           (listed ? QString() : QString::fromUtf8(" (absent de cette liste)"));
+}
+
+// The first port the system lists, as --port takes it; empty when it lists none.
+QString firstListedPort()
+{
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    return ports.isEmpty() ? QString() : ports.first().systemLocation();
+}
+
+// The lock an open serial port holds where the system's serial ports keep theirs.
+QString lockOf(const QString& device)
+{
+    return "/var/lock/LCK.." + device.mid(5).replace('/', '_');
+}
+
+// A port of the loopback interface that nothing listens on now.
+quint16 freeLocalPort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost) ? server.serverPort() : 0;
+}
+
+// A viewer of a program shown on Qt's VNC platform: it presses the left button where told, as the
+// user's mouse would.
+class VncMouse
+{
+  public:
+    // Connects and greets the server (RFB 3.3, no security); false when it does not answer so.
+    bool connect(quint16 port)
+    {
+        for (int i = 0; i < 100 && socket.state() != QAbstractSocket::ConnectedState; ++i) {
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (!socket.waitForConnected(1000)) {
+                socket.abort();
+                QTest::qWait(100);
+            }
+        }
+        if (!read(12).startsWith("RFB 003.00"))
+            return false;
+        socket.write("RFB 003.003\n");
+        if (read(4) != QByteArray("\0\0\0\1", 4)) // no authentication
+            return false;
+        socket.write(QByteArray(1, '\1')); // shared
+        const QByteArray init = read(24);
+        if (init.size() != 24)
+            return false;
+        screen =
+            QSize(qFromBigEndian<quint16>(init.constData()), qFromBigEndian<quint16>(init.constData() + 2));
+        const int nameLength = int(qFromBigEndian<quint32>(init.constData() + 20));
+        return read(nameLength).size() == nameLength;
+    }
+    QSize screenSize() const { return screen; }
+    void click(const QPoint& at)
+    {
+        for (quint8 buttons : {0, 1, 0}) {
+            QByteArray event(6, '\0');
+            event[0] = 5; // pointer event
+            event[1] = char(buttons);
+            qToBigEndian<quint16>(quint16(at.x()), event.data() + 2);
+            qToBigEndian<quint16>(quint16(at.y()), event.data() + 4);
+            socket.write(event);
+            socket.waitForBytesWritten(1000);
+            QTest::qWait(50);
+        }
+    }
+
+  private:
+    QByteArray read(int n)
+    {
+        QByteArray bytes;
+        while (bytes.size() < n && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(5000)))
+            bytes += socket.read(n - bytes.size());
+        return bytes;
+    }
+    QTcpSocket socket;
+    QSize screen;
+};
 
 } // namespace
 
@@ -68,7 +173,16 @@ class PortChoiceTest : public QObject
                                                                                  : QString();
     }
 
+    // The computer's settings of this process: never the real ones of /etc.
+    QTemporaryDir machine;
+
   private slots:
+    void initTestCase()
+    {
+        QVERIFY(machine.isValid());
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(machine.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, machine.path());
+    }
     void init()
     {
         work = std::make_unique<WorkDir>();
@@ -77,6 +191,7 @@ class PortChoiceTest : public QObject
         setPortOption(QString());
         qunsetenv("KORVAL_IR_SERIAL_DEVICE");
         QSettings(QStringLiteral("KORVAL"), QStringLiteral("KORVAL_IR")).clear();
+        QFile::remove(machine.filePath("KORVAL/KORVAL_IR.conf"));
     }
     void cleanup()
     {
@@ -91,20 +206,30 @@ class PortChoiceTest : public QObject
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("chosen");
         QTest::newRow("option first") << "/dev/ttyUSB0"
                                       << "/dev/ttyUSB1"
                                       << "/dev/ttyUSB2"
+                                      << "/dev/ttyUSB3"
                                       << "/dev/ttyUSB0";
         QTest::newRow("then the environment") << ""
                                               << "/dev/ttyUSB1"
                                               << "/dev/ttyUSB2"
+                                              << "/dev/ttyUSB3"
                                               << "/dev/ttyUSB1";
-        QTest::newRow("then the setting") << ""
-                                          << ""
-                                          << "COM3"
-                                          << "COM3";
+        QTest::newRow("then the user's setting") << ""
+                                                 << ""
+                                                 << "COM3"
+                                                 << "COM4"
+                                                 << "COM3";
+        QTest::newRow("then the computer's setting") << ""
+                                                     << ""
+                                                     << ""
+                                                     << "COM4"
+                                                     << "COM4";
         QTest::newRow("then the platform's first port") << ""
+                                                        << ""
                                                         << ""
                                                         << "" << defaultPortName();
     }
@@ -113,8 +238,9 @@ class PortChoiceTest : public QObject
         QFETCH(QString, option);
         QFETCH(QString, environment);
         QFETCH(QString, remembered);
+        QFETCH(QString, machine);
         QFETCH(QString, chosen);
-        QCOMPARE(choosePort(option, environment, remembered), chosen);
+        QCOMPARE(choosePort(option, environment, remembered, machine), chosen);
 #ifdef Q_OS_WIN
         QCOMPARE(defaultPortName(), QStringLiteral("COM1"));
 #else
@@ -133,6 +259,8 @@ class PortChoiceTest : public QObject
                               << "/dev/ttyUSB0";
         QTest::newRow("port with =") << QStringList{"KORVAL_IR", "--port=COM3"} << A::Start << "COM3";
         QTest::newRow("list") << QStringList{"KORVAL_IR", "--list-ports"} << A::ListPorts << QString();
+        QTest::newRow("list with a port")
+            << QStringList{"KORVAL_IR", "--list-ports", "--port", "COM3"} << A::ListPorts << "COM3";
         QTest::newRow("help") << QStringList{"KORVAL_IR", "-h"} << A::Help << QString();
         QTest::newRow("unknown option") << QStringList{"KORVAL_IR", "--bogus"} << A::Error << QString();
         QTest::newRow("port without name") << QStringList{"KORVAL_IR", "--port"} << A::Error << QString();
@@ -179,12 +307,14 @@ class PortChoiceTest : public QObject
         QTest::addColumn<QString>("way");
         QTest::newRow("option") << "option";
         QTest::newRow("environment") << "environment";
-        QTest::newRow("setting") << "setting";
+        QTest::newRow("user's setting") << "setting";
+        QTest::newRow("computer's setting") << "machine";
     }
     void startButtonOpensTheChosenPort()
     {
         QFETCH(QString, way);
         const QString device = link->deviceName();
+        QVERIFY(writeMachinePort(machine.path(), way == "machine" ? device : Missing));
         if (way == "option") {
             setPortOption(device);
             qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(Missing));
@@ -192,9 +322,12 @@ class PortChoiceTest : public QObject
         } else if (way == "environment") {
             qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(device));
             rememberPort(Missing);
-        } else {
+        } else if (way == "setting") {
             rememberPort(device);
         }
+        // Each lookup reads its own settings only.
+        QCOMPARE(rememberedPort(), way == "machine" ? QString() : way == "setting" ? device : Missing);
+        QCOMPARE(machinePort(), way == "machine" ? device : Missing);
         QCOMPARE(serialDeviceName(), device);
         QCOMPARE(openedPort(), QSerialPort(device).portName());
     }
@@ -213,20 +346,122 @@ class PortChoiceTest : public QObject
         QCOMPARE(seam(window).serialPort().load(), nullptr);
     }
 
-    // The real program: --port is remembered for the runs after it; --list-ports prints what the
-    // system sees; --help says both; a wrong option is refused.
+    // The real program's --list-ports, line by line: a header (or the line saying there is no
+    // port), one line per port the system sees, then the port the start button would open.
+    void listingOfTheProgram()
+    {
+        QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+        const Run run = runProgram({"--list-ports"}, settings.path(), Missing);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.endsWith('\n'), qPrintable(run.out));
+        const QStringList lines = run.out.chopped(1).split('\n');
+        QCOMPARE(lines.size(), ports.size() + 2);
+        QCOMPARE(lines.first(), ports.isEmpty()
+                                    ? QString::fromUtf8("Aucun port série trouvé.")
+                                    : QString::fromUtf8("Port (nom pour --port) | Description | Fabricant"));
+        for (int i = 0; i < ports.size(); ++i) {
+            QVERIFY2(lines[1 + i].startsWith(ports[i].systemLocation() + " | "), qPrintable(lines[1 + i]));
+            QVERIFY2(lines[1 + i].endsWith(" | " + ports[i].manufacturer()), qPrintable(lines[1 + i]));
+        }
+        QCOMPARE(lines.last(), chosenLine(Missing, false));
+        QCOMPARE(run.err, QString());
+
+        // A port the system lists is not marked, whether named by its path or through a link.
+        const QString listed = firstListedPort();
+        if (listed.isEmpty())
+            return;
+        QCOMPARE(
+            runProgram({"--list-ports"}, settings.path(), listed).out.split('\n').value(ports.size() + 1),
+            chosenLine(listed, true));
+        const QString link = work->filePath("link-to-port");
+        QVERIFY(QFile::link(listed, link));
+        QCOMPARE(runProgram({"--list-ports"}, settings.path(), link).out.split('\n').value(ports.size() + 1),
+                 chosenLine(link, true));
+    }
+
+    // The real program given --port and KORVAL_IR_SERIAL_DEVICE at once: its start button, pressed
+    // by the mouse of a VNC viewer, opens the device of --port.
+    void theProgramOpensThePortOfTheOption()
+    {
+        QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        PtyLink other;
+        QVERIFY(other.isOpen());
+        // Where the start button is: the window, at its size and without a frame, opens where the
+        // plot window fits beside it.
+        const QSize screen(1280, 1024);
+        QPoint button;
+        {
+            VelMont window;
+            seam(window).stopPollThread();
+            QPushButton* start = seam(window).ui().pushButton_2;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.resize(588, 666);
+            button = windowfit::mainFramePosition(window.size(), seam(window).plot().size(),
+                                                  QRect(QPoint(), screen)) +
+                     start->mapTo(&window, start->rect().center());
+        }
+        const quint16 port = freeLocalPort();
+        QVERIFY(port != 0);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        environment.insert(
+            QStringLiteral("QT_QPA_PLATFORM"),
+            QStringLiteral("vnc:size=%1x%2:port=%3").arg(screen.width()).arg(screen.height()).arg(port));
+        environment.insert(QStringLiteral("KORVAL_IR_SERIAL_DEVICE"), other.deviceName());
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(work->path());
+        program.start(QStringLiteral(KORVAL_IR_PATH), {"--port", link->deviceName()});
+        QVERIFY(program.waitForStarted());
+        VncMouse mouse;
+        const bool connected = mouse.connect(port);
+        bool opened = false;
+        for (int i = 0; connected && i < 50 && !opened; ++i) {
+            mouse.click(button);
+            opened = QTest::qWaitFor([&] { return QFileInfo::exists(lockOf(link->deviceName())); }, 200);
+        }
+        const bool otherOpened = QFileInfo::exists(lockOf(other.deviceName()));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(connected);
+        QCOMPARE(mouse.screenSize(), screen);
+        QVERIFY2(opened, qPrintable(program.readAllStandardError()));
+        QVERIFY(!otherOpened);
+        QVERIFY(!QFileInfo::exists(lockOf(link->deviceName())));
+    }
+
+    // The real program's order: with the computer's port set in the second folder of
+    // XDG_CONFIG_DIRS, a first run takes it; given --port and KORVAL_IR_SERIAL_DEVICE at once, it takes
+    // --port and keeps it for the runs after it, which take the environment variable first, then that port
+    // before the computer's.
+    void theProgramsOrderOfPorts()
+    {
+        QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        const QString option = QStringLiteral("/dev/ttyUSB-of-the-option");
+        const QString environment = QStringLiteral("/dev/ttyUSB-of-the-environment");
+        const QString computer = QStringLiteral("/dev/ttyUSB-of-the-computer");
+        const auto chosen = [&](const QStringList& arguments, const QString& device) {
+            const Run run = runProgram(arguments, settings.path(), device);
+            return run.status == 0 ? run.out.chopped(1).split('\n').last() : run.err;
+        };
+        QVERIFY(writeMachinePort(settings.filePath("machine"), computer));
+        QCOMPARE(chosen({"--list-ports"}, QString()), chosenLine(computer, false));
+        QCOMPARE(chosen({"--port", option, "--list-ports"}, environment), chosenLine(option, false));
+        QCOMPARE(chosen({"--list-ports"}, environment), chosenLine(environment, false));
+        QCOMPARE(chosen({"--list-ports"}, QString()), chosenLine(option, false));
+    }
+
+    // The real program: --port is remembered for the runs after it; --help says both options and
+    // the environment variable; a wrong option is refused.
     void theProgram()
     {
         QTemporaryDir settings;
         QVERIFY(settings.isValid());
-
-        const Run list = runProgram({"--list-ports"}, settings.path());
-        QCOMPARE(list.status, 0);
-        QCOMPARE(list.out, serialPortListing().join("\n") + "\n");
-        QVERIFY2(
-            list.out.startsWith(QString::fromUtf8("Port (nom pour --port) | Description | Fabricant\n")) ||
-                list.out.startsWith(QString::fromUtf8("Aucun port série trouvé.\n")),
-            qPrintable(list.out));
 
         const Run help = runProgram({"--help"}, settings.path());
         QCOMPARE(help.status, 0);

@@ -93,7 +93,7 @@ class TestReceptionStatus : public QObject
                 QCOMPARE(consoleText(*window), console);
             }
         }
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QVERIFY(!window->reception().waitingForData());
         QCOMPARE(status(), QString::fromUtf8("Spectre reçu : %1 octets, NPOINTS = 1976").arg(text.size()));
         QCOMPARE(consoleText(*window).count(QStringLiteral("octets")), 0);
 

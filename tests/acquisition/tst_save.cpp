@@ -12,8 +12,10 @@
 #include "velmontseam.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSerialPort>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -63,6 +65,58 @@ QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// What is wrong with the layout of the question's box, once shown: each of its two texts must lie
+// in a visible label inside the box, large enough for all its lines as it wraps them, with no word
+// wider than the label (a word that cannot break would be cut off), and the two labels must not
+// overlap. An empty list when all is well.
+QStringList questionLayoutFaults(QMessageBox* box)
+{
+    QStringList faults;
+    QList<QLabel*> labels;
+    for (const QString& text : {box->text(), box->informativeText()}) {
+        QLabel* found = nullptr;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == text)
+                found = label;
+        if (!found) {
+            faults << "no label shows " + text;
+            continue;
+        }
+        labels << found;
+        const QRect g = found->geometry();
+        const QString name = labels.size() == 1 ? "text" : "informative text";
+        if (!found->isVisible())
+            faults << name + " not shown";
+        if (!box->rect().contains(g))
+            faults << QString("%1 at %2,%3 %4x%5 outside the box %6x%7")
+                          .arg(name)
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(box->width())
+                          .arg(box->height());
+        // Wrapped, its lines at its width; or each paragraph on one line, as wide as the label.
+        const QSize needed =
+            found->wordWrap() ? QSize(0, found->heightForWidth(g.width())) : found->sizeHint();
+        if (g.width() < needed.width() || g.height() < needed.height())
+            faults << QString("%1 is %2x%3 for %4x%5")
+                          .arg(name)
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(needed.width())
+                          .arg(needed.height());
+        const QFontMetrics metrics(found->font());
+        for (const QString& word : text.split(QRegularExpression("[\\s\\x{200B}]+"), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > found->contentsRect().width())
+                faults
+                    << QString("%1: \"%2\" wider than %3").arg(name, word).arg(found->contentsRect().width());
+    }
+    if (labels.size() == 2 && labels[0]->geometry().intersects(labels[1]->geometry()))
+        faults << "the two texts overlap";
+    return faults;
 }
 
 } // namespace
@@ -190,7 +244,7 @@ class TestSave : public QObject
         QFETCH(QString, said);
         writeTextFile("data/10.TXT", "4400;1\n"); // would ask the question if it got that far
         makeWindow();
-        seam(*window).receptionBuffer() = buffer;
+        receiveText(*window, buffer);
         const QString console = consoleText(*window);
         const QString lastSaved = seam(*window).lastSavedName();
         answerNextQuestion(Answer::Accept);
@@ -252,7 +306,7 @@ class TestSave : public QObject
         const QStringList files = entriesOf("data");
         const QByteArray text = textFile("data/10.TXT");
         seam(*window).lastSavedName() = QStringLiteral("0.JDX");
-        seam(*window).receptionBuffer() = buffer;
+        receiveText(*window, buffer);
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QVERIFY(!seen.asked);
@@ -264,13 +318,13 @@ class TestSave : public QObject
         QCOMPARE(textFile("data/10.TXT"), text);
         QCOMPARE(entriesOf("data"), files);
         QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("0.JDX"));
-        QCOMPARE(seam(*window).receptionBuffer(), buffer);
+        QCOMPARE(window->reception().receptionBuffer(), buffer);
     }
 
     void saveWithoutQuestion()
     {
         makeWindow();
-        seam(*window).receptionBuffer() = received("b", 300);
+        receiveText(*window, received("b", 300));
         answerNextQuestion(Answer::CancelButton);
         save("B.JDX");
         QVERIFY(!seen.asked);
@@ -279,7 +333,7 @@ class TestSave : public QObject
         QCOMPARE(seam(*window).lastSavedName(), QStringLiteral("B.JDX"));
         QVERIFY(!QFileInfo::exists("data/anciens")); // nothing was replaced
         // The buffer is left as it was, ready to be saved under another name.
-        QCOMPARE(seam(*window).receptionBuffer(), received("b", 300));
+        QCOMPARE(window->reception().receptionBuffer(), received("b", 300));
     }
 
     // What goes wrong after the spectrum is written (here the CSV file, whose name a folder
@@ -288,7 +342,7 @@ class TestSave : public QObject
     {
         QVERIFY(QDir().mkpath("data/tableau_valeurs.CSV"));
         makeWindow();
-        seam(*window).receptionBuffer() = received("b", 300);
+        receiveText(*window, received("b", 300));
         save("B.JDX");
         QCOMPARE(textFile("data/B.JDX"), savedFile("b", 300));
         QVERIFY2(consoleText(*window).endsWith(
@@ -308,7 +362,7 @@ class TestSave : public QObject
         makeWindow();
         const QByteArray oldText = textFile("data/20.TXT");
         QVERIFY(oldText.size() > 16 * 1024);
-        seam(*window).receptionBuffer() = received("new 20 %", 900);
+        receiveText(*window, received("new 20 %", 900));
         // Room for the new spectrum, not for its text file as well.
         disk.fill();
         QFile filler("data/.filler");
@@ -335,7 +389,7 @@ class TestSave : public QObject
     {
         writeTextFile("data/C.JDX", "old\n");
         makeWindow();
-        seam(*window).receptionBuffer() = received("new", 500);
+        receiveText(*window, received("new", 500));
         answerNextQuestion(Answer::CancelButton);
         save("C.JDX");
         QVERIFY(!seen.asked);
@@ -345,6 +399,48 @@ class TestSave : public QObject
         QVERIFY2(QRegularExpression("^C-\\d{8}-\\d{6}\\.JDX$").match(kept[0]).hasMatch(),
                  qPrintable(kept[0]));
         QCOMPARE(textFile("data/anciens/" + kept[0]), QByteArray("old\n"));
+    }
+
+    // The question's two texts wrap inside the box, each label as high as its wrapped lines, one
+    // under the other, whatever the titles: words, an unbroken run, or longer than the box shows.
+    void questionTextsWrapApart_data()
+    {
+        QTest::addColumn<QString>("oldTitle");
+        QTest::addColumn<QString>("newTitle");
+        QTest::newRow("short") << "10%"
+                               << "10% bis";
+        const QString words = QStringLiteral("Solution 10% de CHCl3 dans CCl4, cuve de 0,1 mm, ");
+        QTest::newRow("long words") << words.repeated(2) << words.repeated(3);
+        QTest::newRow("wide unbroken") << QString(200, QLatin1Char('W')) << QString(200, QLatin1Char('M'));
+        QTest::newRow("mixed") << "A" + QString(60, QLatin1Char('-')) + " B"
+                               << words + QString(90, QLatin1Char('W'));
+    }
+    void questionTextsWrapApart()
+    {
+        QFETCH(QString, oldTitle);
+        QFETCH(QString, newTitle);
+        writeTextFile("data/10.JDX", demoJcamp(oldTitle, 100));
+        writeTextFile("data/10.TXT", "4400;0.1\n");
+        makeWindow();
+        receiveText(*window, received(newTitle, 200));
+        QStringList faults;
+        QString details;
+        answerer = std::make_unique<QObject>();
+        whenModal<QMessageBox>(
+            [&](QMessageBox* box) {
+                faults = questionLayoutFaults(box);
+                if (box->width() > box->screen()->availableGeometry().width())
+                    faults << "the box is wider than the screen";
+                details = box->informativeText();
+                box->reject();
+            },
+            answerer.get());
+        save("10.JDX");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+        // The breaks allowed in long runs are invisible: the words read as they were written.
+        details.remove(QChar(0x200B));
+        QVERIFY2(details.contains(QString::fromUtf8("« ") + oldTitle.left(80)), qPrintable(details));
+        QVERIFY2(details.contains(QString::fromUtf8("reçu « ") + newTitle.left(80)), qPrintable(details));
     }
 
     void overwriteQuestion_data()
@@ -365,7 +461,7 @@ class TestSave : public QObject
         writeTextFile("data/D.TXT", "4400;1\n");
         makeWindow();
         seam(*window).lastSavedName() = QStringLiteral("0.JDX");
-        seam(*window).receptionBuffer() = received("d", 400);
+        receiveText(*window, received("d", 400));
         answerNextQuestion(answer);
         save("D.JDX");
         QVERIFY(seen.asked);
@@ -407,7 +503,7 @@ class TestSave : public QObject
                                      QFileDevice::FileModificationTime));
         }
         makeWindow();
-        seam(*window).receptionBuffer() = received("Nouveau 10 %", 200);
+        receiveText(*window, received("Nouveau 10 %", 200));
         const QString details =
             QString::fromUtf8("Le spectre « Ancien 10 % » (fichier data/10.JDX, modifié le "
                               "20/12/2026 à 16:45) sera remplacé par le spectre reçu "
@@ -437,7 +533,7 @@ class TestSave : public QObject
         makeWindow();
         const QStringList titles{"premier", "second", "troisième"};
         for (int i = 0; i < titles.size(); ++i) {
-            seam(*window).receptionBuffer() = received(titles[i], 100 * i);
+            receiveText(*window, received(titles[i], 100 * i));
             answerNextQuestion(Answer::Accept);
             save("A.JDX");
             QCOMPARE(seen.asked, i > 0); // the first save made A.TXT
@@ -460,7 +556,7 @@ class TestSave : public QObject
     {
         QVERIFY(QDir("data").removeRecursively());
         makeWindow();
-        seam(*window).receptionBuffer() = received("x", 0);
+        receiveText(*window, received("x", 0));
         save("A.JDX");
         QCOMPARE(textFile("data/A.JDX"), savedFile("x", 0));
         QVERIFY(endsWithSaved());
@@ -471,7 +567,7 @@ class TestSave : public QObject
     {
         writeTextFile("data/20.JDX", "old spectrum\n");
         makeWindow();
-        seam(*window).receptionBuffer() = received("new", 0);
+        receiveText(*window, received("new", 0));
         QVERIFY(selectSaveItem(*window, "20.JDX"));
         QCOMPARE(::chmod(QFile::encodeName(work->path()).constData(), 0755), 0);
         QCOMPARE(::chmod("data", 0555), 0);
@@ -499,7 +595,7 @@ class TestSave : public QObject
             QSKIP("a real full disk needs root, to mount a small tmpfs as data/");
         writeTextFile("data/20.JDX", demoJcamp("old 20 %", 100));
         makeWindow();
-        seam(*window).receptionBuffer() = received("new 20 %", 900);
+        receiveText(*window, received("new 20 %", 900));
         disk.fill();
         answerNextQuestion(Answer::Accept);
         save("20.JDX");
@@ -546,7 +642,7 @@ class TestSave : public QObject
         }
         makeWindow();
         const QStringList files = entriesOf("data");
-        seam(*window).receptionBuffer() = received("b", 0);
+        receiveText(*window, received("b", 0));
         QVERIFY(selectSaveItem(*window, "B.JDX"));
         {
             AsUnprivilegedUser nobody;
@@ -580,7 +676,7 @@ class TestSave : public QObject
         const QString pointed = work->filePath(target);
         QVERIFY(QFile::link(pointed, "data/10.JDX"));
         makeWindow();
-        seam(*window).receptionBuffer() = received("10 %", 0);
+        receiveText(*window, received("10 %", 0));
         answerNextQuestion(Answer::Accept);
         save("10.JDX");
         QVERIFY(endsWithSaved());
@@ -603,7 +699,7 @@ class TestSave : public QObject
         writeTextFile("data/inconnu.JDX", demoJcamp("old unknown", 100));
         writeTextFile("data/inconnu.TXT", "4400;0.1\n");
         makeWindow();
-        seam(*window).receptionBuffer() = QString::fromLatin1(demoJcamp("unknown", 3000));
+        receiveText(*window, QString::fromLatin1(demoJcamp("unknown", 3000)));
         answerNextQuestion(Answer::Accept);
         save("INCONNU.JDX");
         QVERIFY(seen.asked);
@@ -643,7 +739,7 @@ class TestSave : public QObject
         const CatalogueEntry& e = catalogueEntry(SpectrumId(entry));
         makeWindow();
         const int base = 100 * (entry + 1);
-        seam(*window).receptionBuffer() = QString::fromLatin1(demoJcamp(e.comboText, base, "\r\n"));
+        receiveText(*window, QString::fromLatin1(demoJcamp(e.comboText, base, "\r\n")));
         save(e.comboText);
         QVERIFY(endsWithSaved());
 
@@ -681,15 +777,15 @@ class TestSave : public QObject
             QVERIFY(link.send(text.mid(at, piece)));
             // The line hands the bytes over in its own time: wait until all sent so far are in.
             const qint64 sent = qMin(at + piece, text.size());
-            QTRY_COMPARE(seam(*window).receptionBuffer().size() +
+            QTRY_COMPARE(window->reception().receptionBuffer().size() +
                              seam(*window).serialPort().load()->bytesAvailable(),
                          sent);
             while (seam(*window).serialPort().load()->bytesAvailable() > 0)
                 pollOnce(*window);
         }
         qunsetenv("KORVAL_IR_SERIAL_DEVICE");
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
-        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
+        QVERIFY(!window->reception().waitingForData());
+        QCOMPARE(window->reception().receptionBuffer(), QString::fromLatin1(text));
         QString shown = QString::fromLatin1(text + "\n");
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(consoleTextInColour(*window, Blue), shown);

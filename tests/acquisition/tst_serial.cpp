@@ -40,7 +40,7 @@ class TestSerial : public QObject
     {
         QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
         QVERIFY(seam(*window).serialPort().load() != nullptr);
-        QCOMPARE(seam(*window).waitingForData().load(), 1);
+        QVERIFY(window->reception().waitingForData());
     }
 
     // Sends bytes and has the window take them in one read step.
@@ -67,11 +67,11 @@ class TestSerial : public QObject
     void startClearsConsoleAndWaits()
     {
         makeWindow();
-        seam(*window).receptionBuffer() = QStringLiteral("old");
+        receiveText(*window, QStringLiteral("old"));
         arm();
         QCOMPARE(consoleText(*window), QString::fromLatin1(WaitingMessage) + "\n");
         QCOMPARE(consoleTextInColour(*window, Green), QString::fromLatin1(WaitingMessage) + "\n");
-        QVERIFY(seam(*window).receptionBuffer().isEmpty());
+        QVERIFY(window->reception().receptionBuffer().isEmpty());
         QSerialPort* port = seam(*window).serialPort().load();
         QCOMPARE("/dev/" + port->portName(), link->deviceName());
         QCOMPARE(port->baudRate(), 9600);
@@ -95,12 +95,12 @@ class TestSerial : public QObject
         for (int i = 0; i < pieces; ++i) {
             deliver(text.mid(i * size, size));
             if (i < pieces - 1) {
-                QCOMPARE(seam(*window).waitingForData().load(), 1);
+                QVERIFY(window->reception().waitingForData());
                 QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
             }
         }
-        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QCOMPARE(window->reception().receptionBuffer(), QString::fromLatin1(text));
+        QVERIFY(!window->reception().waitingForData());
         QVERIFY(seam(*window).serialPort().load() != nullptr);
         // The carriage returns of the text end the console's lines like line feeds.
         QString expected = QString::fromLatin1(text + "\n");
@@ -110,7 +110,7 @@ class TestSerial : public QObject
 
         // A later poll event still moves what comes into the buffer, without showing it again.
         deliver("trailing\n");
-        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text + "trailing\n"));
+        QCOMPARE(window->reception().receptionBuffer(), QString::fromLatin1(text + "trailing\n"));
         QCOMPARE(consoleText(*window).count(QStringLiteral("##TITLE=")), 1);
     }
 
@@ -123,12 +123,12 @@ class TestSerial : public QObject
         QVERIFY(link->send(text));
         QTRY_COMPARE(port->bytesAvailable(), qint64(text.size()));
         pollOnce(*window);
-        QCOMPARE(seam(*window).receptionBuffer().size(), MaxReadBytes);
+        QCOMPARE(window->reception().receptionBuffer().size(), MaxReadBytes);
         QCOMPARE(port->bytesAvailable(), qint64(text.size() - MaxReadBytes));
-        while (seam(*window).waitingForData().load() == 1 && port->bytesAvailable() > 0)
+        while (window->reception().waitingForData() && port->bytesAvailable() > 0)
             pollOnce(*window);
-        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QCOMPARE(window->reception().receptionBuffer(), QString::fromLatin1(text));
+        QVERIFY(!window->reception().waitingForData());
     }
 
     // A line that sends more than the reception holds without an end label: the reception stops
@@ -158,15 +158,17 @@ class TestSerial : public QObject
         }
         QCOMPARE(seam(*window).serialPort().load(), nullptr);
         QTRY_VERIFY(watch.isNull());
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
-        QCOMPARE(seam(*window).receptionBuffer().size(), ReceptionCapacity);
-        QVERIFY(seam(*window).receptionBuffer().startsWith(QString::fromLatin1(head + piece)));
-        QCOMPARE(consoleTextInColour(*window, Red), QString::fromUtf8(ReceptionOverflowMessage) + "\n");
+        QVERIFY(!window->reception().waitingForData());
+        // 16 MiB, as the message says and the README tells.
+        QCOMPARE(window->reception().receptionBuffer().size(), 16 * 1024 * 1024);
+        QVERIFY(window->reception().receptionBuffer().startsWith(QString::fromLatin1(head + piece)));
+        QCOMPARE(consoleTextInColour(*window, Red),
+                 QString::fromUtf8("Réception interrompue : plus de 16 Mio reçus sans ##END=\n"));
         QVERIFY(consoleTextInColour(*window, Blue).isEmpty());
         // No spectrum was received: the status bar does not say one was.
         QCOMPARE(window->statusBar()->currentMessage(), QString());
         pollOnce(*window); // a poll event still queued finds no port
-        QCOMPARE(seam(*window).receptionBuffer().size(), ReceptionCapacity);
+        QCOMPARE(window->reception().receptionBuffer().size(), ReceptionCapacity);
 
         QVERIFY(selectSaveItem(*window, "A.JDX"));
         QTest::mouseClick(seam(*window).ui().pushButton_3, Qt::LeftButton);
@@ -180,9 +182,9 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         deliver("##TITLE=split\n1 2 3\n##EN");
-        QCOMPARE(seam(*window).waitingForData().load(), 1);
+        QVERIFY(window->reception().waitingForData());
         deliver("D=\n");
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QVERIFY(!window->reception().waitingForData());
         QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=split\n1 2 3\n##END=\n\n"));
     }
 
@@ -191,7 +193,7 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         deliver("##TITLE=t\n##END=\n$$ after");
-        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=t\n##END=\n$$ after"));
+        QCOMPARE(window->reception().receptionBuffer(), QStringLiteral("##TITLE=t\n##END=\n$$ after"));
         QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=t\n##END=\n$$ after\n"));
     }
 
@@ -204,8 +206,8 @@ class TestSerial : public QObject
         const char second[] = "\0##END=\n";
         deliver(QByteArray(first, sizeof first - 1));
         deliver(QByteArray(second, sizeof second - 1));
-        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=n\n1234\n##END=\n"));
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QCOMPARE(window->reception().receptionBuffer(), QStringLiteral("##TITLE=n\n1234\n##END=\n"));
+        QVERIFY(!window->reception().waitingForData());
     }
 
     void startDuringReception()
@@ -213,15 +215,15 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         deliver("##TITLE=first\n1 2 3\n");
-        QVERIFY(!seam(*window).receptionBuffer().isEmpty());
+        QVERIFY(!window->reception().receptionBuffer().isEmpty());
         QSerialPort* first = seam(*window).serialPort().load();
         QPointer<QSerialPort> watch(first);
         arm();
         QVERIFY(watch.isNull()); // the first port object was released
-        QVERIFY(seam(*window).receptionBuffer().isEmpty());
+        QVERIFY(window->reception().receptionBuffer().isEmpty());
         QCOMPARE(consoleText(*window), QString::fromLatin1(WaitingMessage) + "\n");
         deliver("##TITLE=second\n##END=\n");
-        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=second\n##END=\n"));
+        QCOMPARE(window->reception().receptionBuffer(), QStringLiteral("##TITLE=second\n##END=\n"));
         QCOMPARE(consoleTextInColour(*window, Blue), QStringLiteral("##TITLE=second\n##END=\n\n"));
     }
 
@@ -262,7 +264,7 @@ class TestSerial : public QObject
         makeWindow();
         window->statusBar()->showMessage(QString::fromUtf8("Réception en cours : 12 octets reçus"));
         for (int press = 0; press < 2; ++press) {
-            seam(*window).receptionBuffer() = QStringLiteral("stale");
+            receiveText(*window, QStringLiteral("stale"));
             QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
             const QStringList lines = consoleTextInColour(*window, Red).split('\n');
             QCOMPARE(consoleText(*window), consoleTextInColour(*window, Red));
@@ -272,8 +274,8 @@ class TestSerial : public QObject
             QVERIFY2(lines.mid(2).join('\n').contains(hint), qPrintable(consoleText(*window)));
             QCOMPARE(window->statusBar()->currentMessage(), QString());
             QCOMPARE(seam(*window).serialPort().load(), nullptr);
-            QCOMPARE(seam(*window).waitingForData().load(), 0);
-            QVERIFY(seam(*window).receptionBuffer().isEmpty());
+            QVERIFY(!window->reception().waitingForData());
+            QVERIFY(window->reception().receptionBuffer().isEmpty());
         }
         if (holder)
             QVERIFY(seam(*holder).serialPort().load()->isOpen());
@@ -288,7 +290,7 @@ class TestSerial : public QObject
         QTest::mouseClick(seam(*window).ui().pushButton_2, Qt::LeftButton);
         QCOMPARE(seam(*window).serialPort().load(), nullptr);
         pollOnce(*window); // a poll event still queued finds no port
-        QVERIFY(seam(*window).receptionBuffer().isEmpty());
+        QVERIFY(window->reception().receptionBuffer().isEmpty());
     }
 
     void deviceWithoutRights()
@@ -356,9 +358,9 @@ class TestSerial : public QObject
     void readStepWithoutUsablePort()
     {
         makeWindow();
-        seam(*window).receptionBuffer() = QStringLiteral("kept");
+        receiveText(*window, QStringLiteral("kept"));
         pollOnce(*window); // no port object at all
-        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("kept"));
+        QCOMPARE(window->reception().receptionBuffer(), QStringLiteral("kept"));
 
         arm();
         deliver("##TITLE=x\n");
@@ -366,7 +368,7 @@ class TestSerial : public QObject
         seam(*window).serialPort().load()->close();
         QVERIFY(link->send("more\n"));
         pollOnce(*window);
-        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=x\n"));
+        QCOMPARE(window->reception().receptionBuffer(), QStringLiteral("##TITLE=x\n"));
     }
 
     void cablePulledMidTransfer()
@@ -379,7 +381,7 @@ class TestSerial : public QObject
         QPointer<QSerialPort> watch(seam(*window).serialPort().load());
         link->pullCable();
         QTRY_COMPARE(seam(*window).serialPort().load(), nullptr);
-        QCOMPARE(seam(*window).waitingForData().load(), 0);
+        QVERIFY(!window->reception().waitingForData());
         QTRY_VERIFY(watch.isNull());
         // Reported once, with the device that went; what had arrived, read or not yet read, is kept.
         QCOMPARE(consoleTextInColour(*window, Red),
@@ -389,7 +391,7 @@ class TestSerial : public QObject
         QCOMPARE(
             window->statusBar()->currentMessage(),
             QString::fromUtf8("Connexion perdue sur le port %1 : 24 octets reçus").arg(link->deviceName()));
-        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
+        QCOMPARE(window->reception().receptionBuffer(), QStringLiteral("##TITLE=cut\n1 2 3\n4 5 6\n"));
         QCoreApplication::processEvents(); // whatever the lost port still had to say
         pollOnce(*window);
         QCOMPARE(consoleText(*window).count(QString::fromLatin1(ConnectionErrorMessage)), 1);
@@ -411,7 +413,7 @@ class TestSerial : public QObject
         QTRY_COMPARE(seam(*window).serialPort().load(), nullptr);
         // The spectrum had come in whole: no error line below it.
         QVERIFY(consoleTextInColour(*window, Red).isEmpty());
-        QCOMPARE(seam(*window).receptionBuffer(), QStringLiteral("##TITLE=done\n##END=\n"));
+        QCOMPARE(window->reception().receptionBuffer(), QStringLiteral("##TITLE=done\n##END=\n"));
     }
 
     // The real poll thread serves an armed reception on its own.
@@ -421,8 +423,8 @@ class TestSerial : public QObject
         arm();
         const QByteArray text = demoJcamp("thread", 500);
         QVERIFY(link->send(text));
-        QTRY_VERIFY_WITH_TIMEOUT(seam(*window).waitingForData().load() == 0, 15000);
-        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reception().waitingForData(), 15000);
+        QCOMPARE(window->reception().receptionBuffer(), QString::fromLatin1(text));
         QCOMPARE(consoleText(*window).count(QStringLiteral("##TITLE=thread")), 1);
     }
 
@@ -433,7 +435,7 @@ class TestSerial : public QObject
         makeWindow(true);
         arm();
         QVERIFY(link->send("##TITLE=pending\n"));
-        QTRY_VERIFY_WITH_TIMEOUT(!seam(*window).receptionBuffer().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reception().receptionBuffer().isEmpty(), 5000);
         QVERIFY(link->send("1 2 3\n"));
         window.reset();
         QCoreApplication::sendPostedEvents();
@@ -486,8 +488,8 @@ class TestSerial : public QObject
         makeWindow();
         arm();
         sim.write("\n");
-        QTRY_VERIFY_WITH_TIMEOUT((pollOnce(*window), seam(*window).waitingForData().load() == 0), 10000);
-        QCOMPARE(seam(*window).receptionBuffer(), QString::fromLatin1(text));
+        QTRY_VERIFY_WITH_TIMEOUT((pollOnce(*window), !window->reception().waitingForData()), 10000);
+        QCOMPARE(window->reception().receptionBuffer(), QString::fromLatin1(text));
         QVERIFY(consoleTextInColour(*window, Blue).startsWith("##TITLE="));
 
         sim.closeWriteChannel();

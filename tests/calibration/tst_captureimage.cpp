@@ -1,13 +1,17 @@
 // The calibration window in process, offscreen: its form, the computation behind the buttons, the
 // plot window with its curves, scales and interaction, and printing through the real print dialog.
 #include "calibration/captureimage.h"
+#include "display/plotexport.h"
 #include "examplereport.h"
 #include "legendicon.h"
 #include "modaldialog.h"
 #include "plotpicture.h"
+#include "screenplacement.h"
+#include "shell/screenfit.h"
 #include "specialfiles.h"
 #include "spectrumfiles.h"
 #include "textfile.h"
+#include "tooltip.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +19,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +39,7 @@
 #include <qwt_scale_div.h>
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
+#include <qwt_text_label.h>
 
 namespace
 {
@@ -45,6 +51,12 @@ QStringList panelLines(CaptureImage& window)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.split(QLatin1Char('\n'));
+}
+
+// The size each showing gives the plot window: 600 x 600, or the room of a smaller screen.
+QSize shownPlotSize(QWidget& plot)
+{
+    return QSize(600, 600).boundedTo(availableArea(&plot).size().shrunkBy(windowFrameMargins(&plot)));
 }
 
 bool panelIsAllRed(CaptureImage& window)
@@ -151,6 +163,9 @@ class TestCaptureImage : public QObject
     void saveThroughShortcut_data() { addPictureFormatRows(); }
     void saveThroughShortcut();
     void copyThroughShortcut();
+    void shortcutsNamedInTooltip();
+    void readoutFollowsThePointer();
+    void windowsOpenInsideTheScreen();
 
   private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -248,7 +263,7 @@ void TestCaptureImage::startupWithAllFiles()
 
     calibration::Plot& plot = window.calibrationPlot();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
     QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(),
              QStringLiteral("Concentration de la solution en mol/L"));
@@ -314,7 +329,7 @@ void TestCaptureImage::startupWithoutFiles()
 
     calibration::Plot& plot = window.calibrationPlot();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
     QCOMPARE(curveCount(plot), 0);
     QCOMPARE(legendEntryCount(plot), 0);
     QVERIFY(!plot.statisticsLabel());
@@ -559,7 +574,7 @@ void TestCaptureImage::showAndHide()
     QCOMPARE(window.size(), QSize(527, 625));
     show->click();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
 
     // Closing the window hides it; the next press shows it again at its size.
     plot.resize(400, 400);
@@ -567,7 +582,7 @@ void TestCaptureImage::showAndHide()
     QVERIFY(!plot.isVisible());
     show->click();
     QVERIFY(plot.isVisible());
-    QCOMPARE(plot.size(), QSize(600, 600));
+    QCOMPARE(plot.size(), shownPlotSize(plot));
     QCOMPARE(plot.title().text(), QStringLiteral("Absorption en fonction de la concentration"));
 }
 
@@ -717,6 +732,85 @@ void TestCaptureImage::copyThroughShortcut()
         for (int x = circle.x() - 14; x <= circle.x() + 14; ++x)
             blue += QColor(image.pixel(x, y)) == QColor(Qt::blue) ? 1 : 0;
     QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
+}
+
+// The plot's title and legend name both keys; over the canvas no tooltip hides the points.
+void TestCaptureImage::shortcutsNamedInTooltip()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    calibration::Plot& plot = window.calibrationPlot();
+    for (QWidget* part : {static_cast<QWidget*>(plot.titleLabel()), static_cast<QWidget*>(plot.legend())}) {
+        const QString tip = toolTipShownAt(part, part->rect().center());
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")),
+                 qPrintable(tip));
+    }
+    QCOMPARE(toolTipShownAt(plot.canvas(), plot.canvas()->rect().center()), QString());
+}
+
+// While the pointer is over the plot, a line below the legend reads the point nearest it along
+// the axis and the line there, as the system writes numbers; it is blank elsewhere, keeps its
+// height, and is blank in pictures.
+void TestCaptureImage::readoutFollowsThePointer()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    calibration::Plot& plot = window.calibrationPlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QWidget* canvas = plot.canvas();
+    const QRect canvasBefore = canvas->geometry();
+    QCOMPARE(plot.footer().text(), QStringLiteral(" "));
+    const auto moveTo = [&](double concentration) {
+        const QPoint pos(qRound(plot.transform(QwtPlot::xBottom, concentration)), canvas->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    };
+    moveTo(1.1);
+    QCOMPARE(plot.footer().text(), QStringLiteral("1,25 mol/L : 10% 0,3 ; droite 0,3"));
+    moveTo(0.6);
+    QCOMPARE(plot.footer().text(), QStringLiteral("0,5 mol/L : ? % 0,18 ; droite 0,18"));
+    moveTo(0.1);
+    QCOMPARE(plot.footer().text(), QStringLiteral("0 mol/L : 0% 0,1 ; droite 0,1"));
+    QApplication::processEvents();
+    QCOMPARE(canvas->geometry(), canvasBefore);
+
+    const QString pdf = QDir::current().filePath(QStringLiteral("plot.pdf"));
+    QString error;
+    QVERIFY2(savePlotPicture(&plot, pdf, &error), qPrintable(error));
+    QVERIFY(!pdfText(pdf).contains(QStringLiteral("droite")));
+    QCOMPARE(plot.footer().text(), QStringLiteral("0 mol/L : 0% 0,1 ; droite 0,1"));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    QCOMPARE(plot.footer().text(), QStringLiteral(" "));
+    QLocale::setDefault(previous);
+}
+
+// Both windows open inside the screen the test runs on (offscreen, or a 1366x768 or a 1920x1080
+// screen at 200 % when the test runs again on them), the plot beside the window when there is
+// room, every caption whole.
+void TestCaptureImage::windowsOpenInsideTheScreen()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    CaptureImage window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    calibration::Plot& plot = window.calibrationPlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QApplication::processEvents();
+    const QStringList faults = placementFaults(&window, &plot, QSize(527, 625), QSize(600, 600));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    const QStringList cut = cutButtons(&window);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+
+    // Shown again after it was moved partly off the screen, it is back inside.
+    plot.hide();
+    plot.move(availableArea(&plot).bottomRight() - QPoint(100, 100));
+    button(window, "pushButton_7")->click();
+    QVERIFY(availableArea(&plot).contains(plot.frameGeometry()));
 }
 
 QTEST_MAIN(TestCaptureImage)

@@ -2,10 +2,10 @@
 
 // The tests' one way into the acquisition window's state: its form, its plot and the fields a test
 // sets or reads. VelMont names this class its friend; nothing but the tests uses it. Widgets can
-// also be reached by object name (findChild).
+// also be reached by object name (findChild), and the reception through VelMont::reception().
 //
-//     seam(window).receptionBuffer() = QStringLiteral("##TITLE=x\n##END=\n");
-//     QTest::mouseClick(seam(window).ui().pushButton_3, Qt::LeftButton);
+//     QTest::mouseClick(seam(window).ui().pushButton_2, Qt::LeftButton);
+//     QVERIFY(seam(window).serialPort().load() != nullptr);
 
 #include "shell/velmont.h"
 
@@ -16,10 +16,8 @@ class VelMontSeam
 
     Ui::Velmont& ui() const { return w.ui; }
     display::Plot& plot() const { return w.plot; }
-    QString& receptionBuffer() const { return w.receptionBuffer; }
     QString& lastSavedName() const { return w.lastSavedName; }
     std::atomic<QSerialPort*>& serialPort() const { return w.serialPort; }
-    std::atomic<int>& waitingForData() const { return w.waitingForData; }
     Zoomer*& zoomer() const { return w.zoomer; }
     QwtPlotPicker*& cursorPicker() const { return w.cursorPicker; }
     int (&shown() const)[SpectrumCount] { return w.shown; }

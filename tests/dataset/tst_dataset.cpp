@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <sys/stat.h>
 
@@ -297,6 +298,29 @@ class DatasetTest : public QObject
         QCOMPARE(tableColumnValues(set, Solvent, PointCount), std::vector<double>(PointCount, 0.5));
         QVERIFY(tableColumnValues(set, SolB, PointCount).empty());
         QVERIFY(tableColumnValues(set, DiffB, PointCount).empty());
+    }
+
+    void nearestPoint_data()
+    {
+        QTest::addColumn<double>("wavenumber");
+        QTest::addColumn<int>("point");
+        QTest::newRow("on the grid") << 3018.0 << 691;
+        QTest::newRow("odd, halfway: the point above") << 3017.0 << 691;
+        QTest::newRow("just below halfway") << 3016.9 << 692;
+        QTest::newRow("just above halfway") << 3017.1 << 691;
+        QTest::newRow("first") << 4400.0 << 0;
+        QTest::newRow("last") << 450.0 << 1975;
+        QTest::newRow("above the grid") << 5000.0 << 0;
+        QTest::newRow("below the grid") << 449.0 << 1975;
+        QTest::newRow("far below") << -1e300 << 1975;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0;
+        QTest::newRow("not a number") << std::nan("") << 0;
+    }
+    void nearestPoint()
+    {
+        QFETCH(double, wavenumber);
+        QFETCH(int, point);
+        QCOMPARE(nearestPointOfWavenumber(wavenumber), point);
     }
 
     // A file is on the grid when its lines are the rows in order; any other is found off it,

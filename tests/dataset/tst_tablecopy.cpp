@@ -1,19 +1,25 @@
-// Copying a block of the value table for a spreadsheet: the text itself for a given selection and
-// decimal point, and the copy key of the "Tableur" tab's view, which an open cell editor keeps.
+// The keys of the "Tableur" tab. Copying a block of the value table for a spreadsheet: the text
+// itself for a given selection and decimal point, and the copy key of the view, which an open cell
+// editor keeps. Going to a wavenumber: the question Ctrl+G asks and the row it selects.
 #include "dataset/catalogue.h"
 #include "dataset/tablecopy.h"
 #include "dataset/tablecopyfilter.h"
 #include "dataset/valuetable.h"
+#include "modaldialog.h"
 #include "shell/velmont.h"
+#include "tooltip.h"
 #include "velmontseam.h"
 #include "workdir.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QtTest>
 #include <memory>
 
@@ -178,6 +184,104 @@ class TableCopyTest : public QObject
         QCOMPARE(QApplication::clipboard()->text(), line->selectedText());
         QCOMPARE(view->indexWidget(cell), editor);
         QVERIFY(editor->hasFocus());
+    }
+
+    // Ctrl+G asks for a wavenumber, from the view or from the tab bar, and selects the nearest row
+    // of the grid, in view, keeping the column; cancelled, it changes nothing.
+    void goToWavenumber_data()
+    {
+        QTest::addColumn<bool>("fromTabBar");
+        QTest::addColumn<QString>("typed"); // empty: the question is cancelled
+        QTest::addColumn<int>("row");
+        QTest::newRow("on the grid") << false << "3018" << 691;
+        QTest::newRow("odd: the row above") << false << "3017" << 691;
+        QTest::newRow("last row") << false << "450" << 1975;
+        QTest::newRow("from the tab bar") << true << "1000" << 1700;
+        QTest::newRow("cancelled") << false << QString() << 2;
+    }
+    void goToWavenumber()
+    {
+        QFETCH(bool, fromTabBar);
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        VelMont window;
+        showTable(window);
+        QTableView* view = seam(window).ui().tableView;
+        const QModelIndex start = seam(window).valueModel()->index(2, Ref10);
+        view->setCurrentIndex(start);
+        QWidget* focus = view;
+        if (fromTabBar) {
+            focus = seam(window).ui().tabWidget->tabBar();
+            focus->setFocus();
+            QTRY_VERIFY(focus->hasFocus());
+        }
+
+        bool asked = false;
+        QObject answerer;
+        whenModal<QInputDialog>(
+            [&](QInputDialog* dialog) {
+                asked = true;
+                QCOMPARE(dialog->labelText(), QStringLiteral("Aller au nombre d'onde (cm-1) :"));
+                // It starts from the current row's wavenumber.
+                QCOMPARE(dialog->intValue(), 4396);
+                if (typed.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                auto* box = dialog->findChild<QSpinBox*>();
+                QVERIFY(box);
+                box->selectAll();
+                QTest::keyClicks(box, typed);
+                QTest::keyClick(box, Qt::Key_Return);
+            },
+            &answerer);
+        QTest::keyClick(focus, Qt::Key_G, Qt::ControlModifier);
+        QTRY_VERIFY(asked);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+
+        const QModelIndex target = seam(window).valueModel()->index(row, Ref10);
+        QCOMPARE(view->currentIndex(), target);
+        if (typed.isEmpty()) {
+            QVERIFY(!view->selectionModel()->isRowSelected(row, QModelIndex()));
+            return;
+        }
+        QVERIFY(view->selectionModel()->isRowSelected(row, QModelIndex()));
+        QCOMPARE(view->selectionModel()->selectedIndexes().size(), SpectrumCount);
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(target)));
+        // The view takes the keys that follow (Ctrl+C copies the row) once the window is active again.
+        QCOMPARE(window.focusWidget(), view);
+    }
+
+    // Elsewhere in the window the key asks nothing.
+    void goToWavenumberOnlyInTheTable()
+    {
+        VelMont window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool asked = false;
+        QObject answerer;
+        whenModal<QInputDialog>(
+            [&](QInputDialog* dialog) {
+                asked = true;
+                dialog->reject();
+            },
+            &answerer);
+        QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+        QTest::qWait(200);
+        QVERIFY(!asked);
+    }
+
+    // The view names its two keys over its cells.
+    void keysNamedInTooltip()
+    {
+        VelMont window;
+        showTable(window);
+        QTableView* view = seam(window).ui().tableView;
+        const QRect cell = view->visualRect(seam(window).valueModel()->index(3, Ref10));
+        const QString tip = toolTipShownAt(view->viewport(), cell.center());
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+C")) && tip.contains(QStringLiteral("Ctrl+G")),
+                 qPrintable(tip));
     }
 
   private:

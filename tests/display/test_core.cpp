@@ -3,6 +3,7 @@
 #include "dataset/catalogue.h"
 #include "display/peaksearch.h"
 #include "display/plottitle.h"
+#include "display/readout.h"
 
 #include <QPointF>
 #include <QVector>
@@ -42,6 +43,9 @@ class DisplayCoreTest : public QObject
     void acceptance();
     void titleComposition_data();
     void titleComposition();
+    void readoutNumbers_data();
+    void readoutNumbers();
+    void readoutLine();
 };
 
 void DisplayCoreTest::windowTable_data()
@@ -170,6 +174,46 @@ void DisplayCoreTest::titleComposition()
     QFETCH(Flags, flags);
     QFETCH(QString, title);
     QCOMPARE(plotTitleFor(flags), title);
+}
+
+void DisplayCoreTest::readoutNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("french");
+    QTest::addColumn<QString>("c");
+    QTest::newRow("five digits") << 0.16706 << "0,16706"
+                                 << "0.16706";
+    QTest::newRow("trailing zeros dropped") << 0.2857 << "0,2857"
+                                            << "0.2857";
+    QTest::newRow("six digits at most") << 0.123456789 << "0,123457"
+                                        << "0.123457";
+    QTest::newRow("negative") << -0.04692 << "-0,04692"
+                              << "-0.04692";
+    QTest::newRow("no group separator") << 12345.5 << "12345,5"
+                                        << "12345.5";
+    QTest::newRow("small") << 1.5e-05 << "1,5e-05"
+                           << "1.5e-05";
+    QTest::newRow("zero") << 0.0 << "0"
+                          << "0";
+}
+
+void DisplayCoreTest::readoutNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, french);
+    QFETCH(QString, c);
+    QCOMPARE(readoutNumber(value, QLocale(QLocale::French, QLocale::France)), french);
+    QCOMPARE(readoutNumber(value, QLocale::c()), c);
+}
+
+void DisplayCoreTest::readoutLine()
+{
+    const QVector<ReadoutValue> values = {{"10%", 0.16706}, {"? %", 0.21074}, {"20%", 0.2857}};
+    QCOMPARE(readoutText("3018 cm-1", values, QLocale(QLocale::French, QLocale::France)),
+             QStringLiteral("3018 cm-1 : 10% 0,16706 ; ? % 0,21074 ; 20% 0,2857"));
+    QCOMPARE(readoutText("3018 cm-1", values, QLocale::c()),
+             QStringLiteral("3018 cm-1 : 10% 0.16706 ; ? % 0.21074 ; 20% 0.2857"));
+    QCOMPARE(readoutText("450 cm-1", {}, QLocale::c()), QStringLiteral("450 cm-1"));
 }
 
 QTEST_GUILESS_MAIN(DisplayCoreTest)

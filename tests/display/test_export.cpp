@@ -6,8 +6,12 @@
 #include "display/plotexport.h"
 #include "plotpicture.h"
 #include "shell/qttranslations.h"
+#include "tooltip.h"
 
 #include <QClipboard>
+#include <qwt_abstract_legend.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text_label.h>
 
 class ExportTest : public QObject
 {
@@ -33,6 +37,7 @@ class ExportTest : public QObject
     void replacingAFileIsAsked();
     void failedSaveIsReported();
     void copyThroughShortcut();
+    void shortcutsNamedInTooltip();
 
   private:
     // A window whose plot shows the solvent, so that its title is "Sol CCL4".
@@ -228,6 +233,22 @@ void ExportTest::copyThroughShortcut()
         }
     }
     QVERIFY2(reddish > 1000, qPrintable(QString::number(reddish)));
+}
+
+// The title, the legend and the scales name both keys; over the canvas, where the pointer reads
+// values, no tooltip hides the curves.
+void ExportTest::shortcutsNamedInTooltip()
+{
+    VelMont w;
+    prepare(w);
+    display::Plot& plot = seam(w).plot();
+    for (QWidget* part : {static_cast<QWidget*>(plot.titleLabel()), static_cast<QWidget*>(plot.legend()),
+                          static_cast<QWidget*>(plot.axisWidget(QwtPlot::xBottom))}) {
+        const QString tip = toolTipShownAt(part, part->rect().center());
+        QVERIFY2(tip.contains(QStringLiteral("Ctrl+S")) && tip.contains(QStringLiteral("Ctrl+C")),
+                 qPrintable(tip));
+    }
+    QCOMPARE(toolTipShownAt(plot.canvas(), plot.canvas()->rect().center()), QString());
 }
 
 QTEST_MAIN(ExportTest)

@@ -12,11 +12,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTimer>
+#include <map>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
 
@@ -119,10 +124,13 @@ class ZoomPrintTest : public QObject
     void zoomBaseAfterLoadingFiles();
     void rescaleBeforeAnyLoadDoesNothing();
     void oneCursorPickerAfterSeveralLoads();
+    void readoutFollowsThePointer_data();
+    void readoutFollowsThePointer();
     void printToPdf_data();
     void printToPdf();
     void printDialogCancelled();
     void printDialogAcceptedToFile();
+    void printDialogProposesTheTitle();
 
   private:
     void showPlot(VelMont& w)
@@ -319,6 +327,80 @@ void ZoomPrintTest::oneCursorPickerAfterSeveralLoads()
     QCOMPARE(seam(w).plot().canvas()->findChild<Zoomer*>(), seam(w).zoomer());
 }
 
+void ZoomPrintTest::readoutFollowsThePointer_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("at3018");
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                            << "3018 cm-1 : 10% 0,16706 ; ? % 0,21074 ; 20% 0,2857";
+    QTest::newRow("C") << QLocale::c() << "3018 cm-1 : 10% 0.16706 ; ? % 0.21074 ; 20% 0.2857";
+}
+
+// While the pointer is over the plot, the main window's status bar reads the shown curves at the
+// grid point nearest it, beside the reception's message, which stays; leaving the plot clears it.
+void ZoomPrintTest::readoutFollowsThePointer()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, at3018);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    VelMont w;
+    const int point = pointOfWavenumber(3018);
+    loadInto(w, 0.0, 1.0, [point](SpectrumId id, std::vector<double>& p) {
+        const std::map<SpectrumId, double> at3018 = {
+            {Solvent, 0.9}, {Ref10, 0.16706}, {Unknown, 0.21074}, {Ref20, 0.2857}};
+        if (at3018.count(id))
+            p[size_t(point)] = at3018.at(id);
+    });
+    // Shown in another order than the catalogue's; the solvent stays hidden.
+    for (SpectrumId id : {Ref20, Ref10, Unknown})
+        buttonOf(w, id)->click();
+    w.show();
+    showPlot(w);
+    w.statusBar()->showMessage(QStringLiteral("Réception en cours : 12 octets reçus"));
+    auto* readout = w.statusBar()->findChild<QLabel*>(QStringLiteral("valueReadout"));
+    QVERIFY(readout);
+    QVERIFY(!readout->isVisible());
+
+    display::Plot& plot = seam(w).plot();
+    QWidget* canvas = plot.canvas();
+    const auto moveTo = [&](double wavenumber) {
+        // A pixel spans several points of the grid on this scale: the pointer's position is exact.
+        const QPointF pos(plot.transform(QwtPlot::xBottom, wavenumber), canvas->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos.toPoint()), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    };
+    moveTo(3018.0);
+    QCOMPARE(readout->text(), at3018);
+    QVERIFY(readout->isVisible());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Réception en cours : 12 octets reçus"));
+    // The pointer between two points of the grid reads the nearer one.
+    moveTo(3018.9);
+    QCOMPARE(readout->text(), at3018);
+    moveTo(3014.0);
+    QCOMPARE(readout->text(), QStringLiteral("3014 cm-1 : 10% 0 ; ? % 0 ; 20% 0"));
+    // The picker's own coordinates beside the pointer stay on.
+    QCOMPARE(seam(w).cursorPicker()->trackerMode(), QwtPicker::AlwaysOn);
+    // All fourteen, in catalogue order.
+    for (const CatalogueEntry& entry : catalogue())
+        if (seam(w).shownFlag(entry.id) == 0)
+            buttonOf(w, entry.id)->click();
+    moveTo(3018.0);
+    QVERIFY2(readout->text().startsWith(QStringLiteral("3018 cm-1 : Background 0 ; Cuve vide 0 ; 0% 0") +
+                                        locale.decimalPoint() + "9 ; 10% 0"),
+             qPrintable(readout->text()));
+    QVERIFY2(readout->text().endsWith(QStringLiteral("; C - CCL4 0 ; D - CCL4 0")),
+             qPrintable(readout->text()));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    QVERIFY(!readout->isVisible());
+    QCOMPARE(readout->text(), QString());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Réception en cours : 12 octets reçus"));
+    QLocale::setDefault(previous);
+}
+
 void ZoomPrintTest::printToPdf_data()
 {
     QTest::addColumn<bool>("withCurves");
@@ -431,6 +513,33 @@ void ZoomPrintTest::printDialogAcceptedToFile()
     QVERIFY2(toFile, "the print dialog offers no printing to a PDF file");
     QVERIFY(printed);
     QCOMPARE(countPages(pdf), 1);
+}
+
+// The print job is named after the plot; printing to a file proposes a PDF of that name in the
+// working folder, not the home folder's print.pdf.
+void ZoomPrintTest::printDialogProposesTheTitle()
+{
+    VelMont w;
+    loadInto(w, 0.0, 1.0);
+    seam(w).ui().pushButton_9->click();
+    seam(w).ui().pushButton_7->click();
+    QCOMPARE(seam(w).plot().title().text(), QStringLiteral("Sol 10% + Sol 20%"));
+    QString documentName;
+    QString proposed;
+    whenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            documentName = dialog->printer()->docName();
+            if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                proposed = fileName->text();
+            dialog->reject();
+        },
+        &w);
+    QTest::mouseClick(seam(w).ui().pushButton_15, Qt::LeftButton);
+    QCOMPARE(documentName, QStringLiteral("Sol 10% + Sol 20%"));
+    // With printers, the printer stays chosen and Qt's dialog proposes its own place for a file;
+    // the test machines have none.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        QCOMPARE(proposed, QDir::current().absoluteFilePath(QStringLiteral("Sol 10% + Sol 20%.pdf")));
 }
 
 QTEST_MAIN(ZoomPrintTest)
