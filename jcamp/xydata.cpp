@@ -150,8 +150,9 @@ Value plainNumber(const char*& p, const char* end)
 // The magnitude of the ASDF letter at p and the digits after it. Moves p past them.
 std::uint64_t tokenMagnitude(const char*& p, const char* end)
 {
-    std::uint64_t magnitude = Letters[static_cast<unsigned char>(*p)].digit;
-    p = readDigits(p + 1, end, magnitude, QuickDigits - 1);
+    std::uint64_t magnitude = Letters[static_cast<unsigned char>(*p++)].digit;
+    if (p != end && isDigit(*p)) // most tokens are their letter alone
+        p = readDigits(p, end, magnitude, QuickDigits - 1);
     return magnitude;
 }
 
@@ -183,6 +184,10 @@ std::size_t readValues(const char* p, const char* const end, std::vector<double>
     std::int64_t lastDifference = 0;
     JcampValueKind kind = JcampValueKind::None;
     while (left > 0 && p != end) {
+        if (*p == ' ') { // the usual separator
+            ++p;
+            continue;
+        }
         const int cls = Classes[static_cast<unsigned char>(*p)];
         switch (cls) {
         case Separator:
