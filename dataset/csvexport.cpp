@@ -3,7 +3,6 @@
 #include "dataset/datafile.h"
 #include "jcamp/numbers.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -94,16 +93,8 @@ QByteArray csvText(const TableColumns& columns, int rows)
 
 bool writeCsvFile(const QString& path, const QByteArray& text, QString* reason)
 {
-    const QString target = resolveDataPath(path);
-    // A table that has not changed since the last load leaves its file as it is: writing the same
-    // bytes again would change only its date, and each replacement costs a flush to disk. Only a
-    // plain file is compared: a link is replaced whatever it leads to.
-    const QFileInfo info(target);
-    std::string old;
-    if (info.isFile() && !info.isSymLink() && readDataFile(target, old) &&
-        std::string_view(old) == std::string_view(text.constData(), static_cast<size_t>(text.size())))
-        return true;
-    return replaceDataFile(target, text, reason);
+    // A table that has not changed since the last load leaves its file as it is.
+    return replaceDataFileIfChanged(resolveDataPath(path), text, reason);
 }
 
 QStringList csvFailureLines(const QString& reason)

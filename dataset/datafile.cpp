@@ -37,11 +37,6 @@ QString resolveDataPath(const QString& path)
     return existing.isEmpty() ? path : existing;
 }
 
-bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason)
-{
-    return replaceDataFile(path, content, reason, {});
-}
-
 bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason,
                      const std::function<bool(QString* reason)>& beforeReplace)
 {
@@ -55,6 +50,17 @@ bool replaceDataFile(const QString& path, const QByteArray& content, QString* re
         return true;
     if (reason)
         *reason = QString::fromUtf8(platform::failureText(writer.failure()));
+    return false;
+}
+
+bool replaceDataFileIfChanged(const QString& path, const QByteArray& content, QString* reason)
+{
+    platform::Failure why = platform::Failure::None;
+    if (platform::replaceFileIfChanged(nativePath(path), content.constData(),
+                                       static_cast<std::size_t>(content.size()), &why))
+        return true;
+    if (reason)
+        *reason = QString::fromUtf8(platform::failureText(why));
     return false;
 }
 

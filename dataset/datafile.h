@@ -27,15 +27,18 @@ QString resolveDataPath(const QString& path);
 // Replaces the file at path (taken as it is) with content, atomically and checked to the end: the
 // content is flushed to disk before it takes the old file's place, a link at the path is replaced
 // rather than written through, and anything other than a regular file or a link there (a folder,
-// a pipe, a device) is refused. On failure the old file is as it was, false is returned and
-// reason (when given) says why in French ("disque plein", "accès refusé"...).
-bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason = nullptr);
-
-// The same, with a step that runs once the new content is on disk and just before it takes the old
-// file's place (keeping the old file in a backup folder, say). When that step returns false, with
-// its own reason, nothing is replaced and false is returned.
+// a pipe, a device) is refused. A step runs once the new content is on disk and just before it
+// takes the old file's place (keeping the old file in a backup folder, say); when that step
+// returns false, with its own reason, nothing is replaced and false is returned. On failure the
+// old file is as it was, false is returned and reason (when given) says why in French ("disque
+// plein", "accès refusé"...).
 bool replaceDataFile(const QString& path, const QByteArray& content, QString* reason,
                      const std::function<bool(QString* reason)>& beforeReplace);
+
+// The same without a step, except that a regular file at path that already holds exactly that
+// content is left as it is: writing the same bytes again would change only its date, and each
+// replacement costs a flush to disk. A link is replaced whatever it leads to.
+bool replaceDataFileIfChanged(const QString& path, const QByteArray& content, QString* reason = nullptr);
 
 // A path as the platform layer takes it: the system's own bytes, UTF-8 on Windows.
 std::string nativePath(const QString& path);

@@ -211,9 +211,9 @@ bool savePlotPicture(QwtPlot* plot, const QString& path, QString* error)
         return false;
     }
     // The same checked writer as the programs' data files: flushed to disk before it takes the
-    // place of an older picture, which stays whole otherwise.
+    // place of an older picture, which stays whole otherwise; the same picture leaves it as it is.
     QString reason;
-    if (!replaceDataFile(path, bytes, &reason)) {
+    if (!replaceDataFileIfChanged(path, bytes, &reason)) {
         *error = failure(path, reason);
         return false;
     }

@@ -285,14 +285,14 @@ class JcampFile
     [[nodiscard]] JcampStatus buildBlocks();
     // One header per data block; JCAMP_NOT_JCAMP when the file has no data block.
     [[nodiscard]] JcampStatus readHeaders();
+    // The two-column text of the headers, in memory.
+    [[nodiscard]] JcampStatus text(const std::string& separator, std::string& out) const;
     // Replaces the text file atomically: written beside it, flushed to disk, then renamed over it
-    // (a link at the path is replaced, not written through). On any failure the old file stays as
-    // it was, the status is JCAMP_CANNOT_OPEN_OUTPUT and why says why. A regular file that already
-    // holds exactly the text is left untouched. devices tells what becomes of a path that is a
-    // character device or a pipe.
-    [[nodiscard]] JcampStatus
-    writeText(const std::string& path, const std::string& separator, platform::Failure* why = nullptr,
-              platform::FileWriter::Devices devices = platform::FileWriter::Devices::Refuse) const;
+    // (a link at the path is replaced, not written through; a device or a pipe there is refused).
+    // On any failure the old file stays as it was, the status is JCAMP_CANNOT_OPEN_OUTPUT and why
+    // says why. A regular file that already holds exactly the text is left untouched.
+    [[nodiscard]] JcampStatus writeText(const std::string& path, const std::string& separator,
+                                        platform::Failure* why = nullptr) const;
     // Writes the same text to the standard output.
     [[nodiscard]] JcampStatus writeTextToStandardOutput(const std::string& separator) const;
 
@@ -323,8 +323,7 @@ struct JcampConversionDetails {
     platform::Failure outputFailure = platform::Failure::None; // why the text file was not written
 };
 
-// The whole conversion of one file, as AsciiExport runs it (which writes devices and pipes in
-// place), with its details on request.
+// The whole conversion of one file into a text file, with its details on request: what
+// AsciiExport runs for any output but a device or a pipe, which it writes in place.
 JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath, const std::string& separator,
-                         JcampConversionDetails* details = nullptr,
-                         platform::FileWriter::Devices devices = platform::FileWriter::Devices::Refuse);
+                         JcampConversionDetails* details = nullptr);

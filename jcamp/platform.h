@@ -2,8 +2,9 @@
 
 // Everything the reader and the programs' file writes need from the operating system, behind one
 // small interface: reading a whole file, replacing a file atomically with every write checked and
-// flushed to disk, and cleaning up what a killed writer left behind. One implementation per
-// platform; nothing outside it calls the system directly.
+// flushed to disk, and cleaning up what a killed writer left behind. What is done the same way
+// everywhere is in platform.cpp, over a few primitives that each system gives in its own file;
+// nothing outside them calls the system directly.
 //
 // Paths are narrow strings: the system's own bytes on POSIX systems, UTF-8 on Windows.
 
@@ -22,7 +23,7 @@ enum class Failure {
     ReadOnly,     // the disk or the file system is read-only
     NotFound,     // the file or its folder does not exist
     IsFolder,     // the path names a folder
-    NotAFile,     // a socket, a block device or another object that is not written as a file
+    NotAFile,     // a socket, a device or another object that is not written as a file
     NoReader,     // a pipe that no program reads
     InUse,        // held by another program
     InputOutput,  // the disk reported an error
@@ -33,6 +34,15 @@ enum class Failure {
 // The failure in French, as the programs and jdx2txt show it: "disque plein", "accès refusé"...
 const char* failureText(Failure failure);
 
+// An open file as the system knows it.
+#ifdef _WIN32
+using FileHandle = void*; // a HANDLE
+constexpr FileHandle NoFileHandle = nullptr;
+#else
+using FileHandle = int; // a file descriptor
+constexpr FileHandle NoFileHandle = -1;
+#endif
+
 // Reads the whole file at path into out. False when it cannot be opened or read; why says why.
 bool readWholeFile(const std::string& path, std::string& out, Failure* why = nullptr);
 
@@ -41,24 +51,21 @@ bool readWholeFile(const std::string& path, std::string& out, Failure* why = nul
 // file swapped for one after it was looked up does not hang the caller. why is NotAFile then.
 bool readRegularFile(const std::string& path, std::string& out, Failure* why = nullptr);
 
-// Whether path names a regular file itself, not through a link.
-bool isPlainRegularFile(const std::string& path);
+// Whether path names a regular file itself, not through a link; size (when given) gets its size.
+bool isPlainRegularFile(const std::string& path, std::uint64_t* size = nullptr);
 
 // Writes a file so that it ends up holding either the whole new content or, after any failure
 // (a full disk, a crash, a kill), exactly what it held before. The content goes to a temporary
 // file in the same folder, which is flushed to disk and then renamed over the old file; a link at
-// the path is replaced, never written through. The temporary file has no name while it is written
-// where the system offers that; otherwise it is named after the file, and a writer that is killed
-// leaves it behind until the next writer of the same file removes it.
+// the path is replaced, never written through. A folder, a device, a pipe or any other special
+// file at the path is refused, and so is any path in the system's device folder (/dev). The
+// temporary file has no name while it is written where the system offers that; otherwise it is
+// named after the file, and a writer that is killed leaves it behind until the next writer of the
+// same file removes it.
 class FileWriter
 {
   public:
-    // What becomes of an existing path that is a character device or a pipe (/dev/null,
-    // /dev/stdout): written in place, as a command-line tool's user expects, or refused, for files
-    // that must be real files. Folders, sockets and block devices are always refused.
-    enum class Devices { WriteInPlace, Refuse };
-
-    explicit FileWriter(Devices devices = Devices::Refuse);
+    FileWriter() = default;
     ~FileWriter(); // an unfinished write is abandoned: the old file stays, the temporary goes
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -79,19 +86,28 @@ class FileWriter
     bool fail(Failure f);
     void abandon();
 
-    Devices devices;
     std::string target;
     std::string temporary; // its name, once it has one
-    std::intptr_t fd = -1; // a file descriptor, or a Windows handle
-    bool inPlace = false;
-    bool unnamed = false;
+    FileHandle handle = NoFileHandle;
     Failure why = Failure::None;
 };
 
-// Writes content to path with a FileWriter. False (and why) when the file could not be replaced;
-// the old file is then as it was.
-bool replaceFile(const std::string& path, const char* data, std::size_t size, Failure* why = nullptr,
-                 FileWriter::Devices devices = FileWriter::Devices::Refuse);
+// Writes content to path with a FileWriter, except that a regular file at path (not a link) that
+// already holds exactly that content is left as it is, its date included. False (and why) when
+// the file could not be replaced; the old file is then as it was.
+bool replaceFileIfChanged(const std::string& path, const char* data, std::size_t size,
+                          Failure* why = nullptr);
+
+// Whether path leads, itself or through links, to something that is neither a regular file nor a
+// folder: a device or a pipe (/dev/null, a terminal, a named pipe), a socket. A command-line
+// tool's user who names one as the output expects it written in place (writeInPlace), not
+// replaced.
+bool isSpecialFile(const std::string& path);
+
+// Writes data into the device or pipe that path leads to, creating nothing. A pipe that no program
+// reads is refused at once (NoReader) rather than waited on; anything else than a character
+// device or a pipe is refused (NotAFile).
+bool writeInPlace(const std::string& path, const char* data, std::size_t size, Failure* why = nullptr);
 
 // Creates the folder at path (its parent must exist); true as well when it is there already. A
 // file of that name is a failure with why Exists.

@@ -1,10 +1,8 @@
-// The platform unit on Windows. Paths arrive in UTF-8 and are opened as UTF-16, files are binary
-// (no line-end translation, no end-of-file byte), handles are not inherited.
+// The platform unit's primitives on Windows. Paths arrive in UTF-8 and are opened as UTF-16, files
+// are binary (no line-end translation, no end-of-file byte), handles are not inherited.
 
-#include "jcamp/platform.h"
+#include "jcamp/platform_system.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,64 +74,30 @@ Failure failureOf(DWORD error)
     }
 }
 
-// Windows takes both "\" and "/" between folders, and a drive letter before the first.
-std::size_t nameStart(const std::string& path)
+Failure lastFailure()
 {
-    std::size_t start = path.find_last_of("\\/");
-    start = start == std::string::npos ? 0 : start + 1;
-    if (start == 0 && path.size() >= 2 && path[1] == ':')
-        start = 2;
-    return start;
+    return failureOf(::GetLastError());
 }
 
-std::string folderOf(const std::string& path)
+// The handles of CreateFileW, with NoFileHandle for none.
+FileHandle opened(HANDLE h)
 {
-    return path.substr(0, nameStart(path));
+    return h == INVALID_HANDLE_VALUE ? NoFileHandle : h;
 }
 
-std::string nameOf(const std::string& path)
+// What the path leads to, a file on a disk or another kind (FILE_TYPE_CHAR for "NUL" or "CON",
+// FILE_TYPE_PIPE), asked of a handle that may only read its attributes: opening it so takes
+// nothing from its owner or from a program that holds it. FILE_TYPE_UNKNOWN when nothing is there.
+DWORD typeOf(const std::string& path)
 {
-    return path.substr(nameStart(path));
-}
-
-std::string temporaryNameFor(const std::string& path, unsigned attempt)
-{
-    static std::atomic<unsigned> counter{0};
-    return folderOf(path) + "." + nameOf(path) + ".tmp" + std::to_string(::GetCurrentProcessId()) + "-" +
-           std::to_string(counter++) + "-" + std::to_string(attempt);
-}
-
-bool writeAll(HANDLE h, const char* data, std::size_t size, DWORD& error)
-{
-    while (size > 0) {
-        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!::WriteFile(h, data, chunk, &written, nullptr)) {
-            error = ::GetLastError();
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-// Whether a process of that id runs: it can be opened and has not ended, or it exists but belongs
-// to somebody else. Its temporary files may be waiting for their rename.
-bool processRuns(std::uint64_t id)
-{
-    if (id == 0 || id > MAXDWORD)
-        return false;
-    const DWORD pid = static_cast<DWORD>(id);
-    if (pid == ::GetCurrentProcessId())
-        return true;
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD code = 0;
-    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    ::CloseHandle(process);
-    return running;
+    HANDLE h = ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FILE_TYPE_UNKNOWN;
+    const DWORD type = ::GetFileType(h);
+    ::CloseHandle(h);
+    return type;
 }
 
 // Whether the file at path belongs to the user this program runs as: its owner is that user, or
@@ -186,257 +150,246 @@ bool heldByAnotherProgram(const std::string& path)
 
 } // namespace
 
-namespace
+namespace sys
 {
 
-// Reads an open file whole into out and closes it; what is not a file on a disk is refused when
-// regularOnly is set.
-bool readAndClose(HANDLE h, bool regularOnly, std::string& out, Failure* why)
+// Windows takes both "\" and "/" between folders, and a drive letter before the first.
+std::size_t nameStart(const std::string& path)
 {
-    const auto refuse = [&](Failure failure) {
-        ::CloseHandle(h);
-        out.clear();
-        if (why)
-            *why = failure;
-        return false;
-    };
-    BY_HANDLE_FILE_INFORMATION info;
-    if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return refuse(Failure::IsFolder);
-    if (regularOnly && ::GetFileType(h) != FILE_TYPE_DISK)
-        return refuse(Failure::NotAFile);
-    LARGE_INTEGER size;
-    std::size_t used = 0;
-    out.resize(::GetFileSizeEx(h, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1
-                                                              : std::size_t(1) << 16);
-    for (;;) {
-        if (used == out.size())
-            out.resize(2 * out.size());
-        const std::size_t room = out.size() - used;
-        DWORD got = 0;
-        if (!::ReadFile(h, &out[used], room > (1u << 30) ? (1u << 30) : static_cast<DWORD>(room), &got,
-                        nullptr)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_BROKEN_PIPE)
-                break; // the writing end of a pipe closed: its end
-            return refuse(failureOf(error));
-        }
-        if (got == 0)
-            break;
-        used += got;
-    }
-    ::CloseHandle(h);
-    out.resize(used);
-    return true;
+    const std::size_t separator = path.find_last_of("\\/");
+    if (separator != std::string::npos)
+        return separator + 1;
+    return path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
 
-HANDLE openForReading(const std::string& path, Failure* why)
+std::uint64_t processId()
+{
+    return ::GetCurrentProcessId();
+}
+
+bool processRuns(std::uint64_t id)
+{
+    // It can be opened and has not ended, or it exists but belongs to somebody else.
+    if (id == 0 || id > MAXDWORD)
+        return false;
+    const DWORD pid = static_cast<DWORD>(id);
+    if (pid == ::GetCurrentProcessId())
+        return true;
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
+FileHandle openForReading(const std::string& path, bool regularOnly, Failure& why)
 {
     HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE && why)
-        *why = failureOf(::GetLastError());
+    if (h == INVALID_HANDLE_VALUE) {
+        why = lastFailure();
+        return NoFileHandle;
+    }
+    // A folder opens as well (with backup semantics), and reads as nothing: refused.
+    BY_HANDLE_FILE_INFORMATION info;
+    const DWORD type = ::GetFileType(h);
+    why = type == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+              ? Failure::IsFolder
+          : regularOnly && type != FILE_TYPE_DISK ? Failure::NotAFile
+                                                  : Failure::None;
+    if (why != Failure::None) {
+        ::CloseHandle(h);
+        return NoFileHandle;
+    }
     return h;
 }
 
-} // namespace
-
-bool readWholeFile(const std::string& path, std::string& out, Failure* why)
+std::size_t sizeOf(FileHandle handle)
 {
-    out.clear();
-    HANDLE h = openForReading(path, why);
-    return h != INVALID_HANDLE_VALUE && readAndClose(h, false, out, why);
+    LARGE_INTEGER size;
+    return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) && size.QuadPart > 0
+               ? static_cast<std::size_t>(size.QuadPart)
+               : 0;
 }
 
-bool readRegularFile(const std::string& path, std::string& out, Failure* why)
+Failure readSome(FileHandle handle, char* data, std::size_t size, std::size_t& got)
 {
-    out.clear();
-    HANDLE h = openForReading(path, why);
-    return h != INVALID_HANDLE_VALUE && readAndClose(h, true, out, why);
+    DWORD n = 0;
+    got = 0;
+    if (::ReadFile(handle, data, size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size), &n, nullptr)) {
+        got = n;
+        return Failure::None;
+    }
+    // The writing end of a pipe closed: its end.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? Failure::None : lastFailure();
 }
 
-bool isPlainRegularFile(const std::string& path)
+Failure checkReplaceable(const std::string& path, int& permissions)
 {
+    permissions = -1; // Windows files take their rights from their folder
     const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return Failure::None; // a link, replaced
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failure::IsFolder;
+    // A device or a pipe ("NUL", "CON", "\\.\pipe\...") is no file on a disk.
+    const DWORD type = typeOf(path);
+    return type == FILE_TYPE_UNKNOWN || type == FILE_TYPE_DISK ? Failure::None : Failure::NotAFile;
 }
 
-void sweepStaleTemporaryFiles(const std::string& path)
+FileHandle createUnnamed(const std::string&, int)
 {
-    const std::string folder = folderOf(path);
-    const std::string target = nameOf(path);
-    if (target.empty())
-        return;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = ::FindFirstFileW(wide(folder + "." + target + ".tmp*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = narrowText(entry.cFileName);
-        std::uint64_t process = 0;
-        if (!temporaryNameProcess(name, target, &process) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            processRuns(process))
-            continue;
-        // A writer keeps its temporary file open without letting others delete it: what can be
-        // deleted here belongs to nobody any more.
-        const std::wstring file = wide(folder + name);
-        if (ownedByThisUser(file))
-            (void)::DeleteFileW(file.c_str());
-    } while (::FindNextFileW(find, &entry));
-    ::FindClose(find);
+    return NoFileHandle; // every file has a name from the start
 }
 
-bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
+Failure nameUnnamed(FileHandle, const std::string&)
 {
-    DWORD error = 0;
-    if (writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size, error))
-        return true;
-    if (why)
-        *why = failureOf(error);
-    return false;
+    return Failure::Other; // never asked: see createUnnamed
 }
 
-bool leadsToStandardOutput(const std::string& path)
+Failure createNew(const std::string& path, int, FileHandle& handle)
 {
-    // A link is a reparse point; what it leads to is compared with the file the output goes to by
-    // its disk and its number on that disk.
-    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        output == INVALID_HANDLE_VALUE || output == nullptr || ::GetFileType(output) != FILE_TYPE_DISK)
-        return false;
-    HANDLE named = ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (named == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION a, b;
-    const bool same = ::GetFileInformationByHandle(named, &a) && ::GetFileInformationByHandle(output, &b) &&
-                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-                      a.nFileIndexLow == b.nFileIndexLow;
-    ::CloseHandle(named);
-    return same;
+    // Not shared for deletion: while it is open, no sweep can take it.
+    handle = opened(::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    return handle == NoFileHandle ? lastFailure() : Failure::None;
 }
 
-std::string utf8FromWide(const wchar_t* text)
+Failure writeAll(FileHandle handle, const char* data, std::size_t size)
 {
-    return narrowText(text);
-}
-
-void showUtf8OnConsole()
-{
-    ::SetConsoleOutputCP(CP_UTF8);
-}
-
-void FileWriter::abandon()
-{
-    if (fd >= 0)
-        ::CloseHandle(reinterpret_cast<HANDLE>(fd));
-    fd = -1;
-    if (!temporary.empty())
-        (void)::DeleteFileW(wide(temporary).c_str());
-    temporary.clear();
-}
-
-bool FileWriter::open(const std::string& path)
-{
-    abandon();
-    target = path;
-    inPlace = unnamed = false;
-    why = Failure::None;
-
-    const std::wstring wtarget = wide(path);
-    const DWORD attributes = ::GetFileAttributesW(wtarget.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return fail(Failure::IsFolder);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        // A device or a pipe ("NUL", "CON", "\\.\pipe\...") is no file on a disk.
-        HANDLE h = ::CreateFileW(wtarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE && ::GetFileType(h) != FILE_TYPE_DISK) {
-            if (devices == Devices::Refuse) {
-                ::CloseHandle(h);
-                return fail(Failure::NotAFile);
-            }
-            fd = reinterpret_cast<std::intptr_t>(h);
-            inPlace = true;
-            return true;
-        }
-        if (h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(handle, data, chunk, &written, nullptr))
+            return lastFailure();
+        data += written;
+        size -= written;
     }
-
-    sweepStaleTemporaryFiles(path);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = temporaryNameFor(path, attempt);
-        // Not shared for deletion: while it is open, no sweep can take it.
-        HANDLE h = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-                continue;
-            return fail(failureOf(error));
-        }
-        fd = reinterpret_cast<std::intptr_t>(h);
-        temporary = name;
-        return true;
-    }
-    return fail(Failure::Other);
+    return Failure::None;
 }
 
-bool FileWriter::write(const char* data, std::size_t size)
+Failure flush(FileHandle handle)
 {
-    if (fd < 0 || why != Failure::None)
-        return false;
-    DWORD error = 0;
-    if (!writeAll(reinterpret_cast<HANDLE>(fd), data, size, error))
-        return fail(failureOf(error));
-    return true;
+    return ::FlushFileBuffers(handle) ? Failure::None : lastFailure();
 }
 
-bool FileWriter::flush()
+Failure close(FileHandle handle)
 {
-    if (fd < 0 || why != Failure::None)
-        return fail(why == Failure::None ? Failure::Other : why);
-    if (!inPlace && !::FlushFileBuffers(reinterpret_cast<HANDLE>(fd)))
-        return fail(failureOf(::GetLastError()));
-    return true;
+    return ::CloseHandle(handle) ? Failure::None : lastFailure();
 }
 
-bool FileWriter::commit()
+Failure renameOver(const std::string& from, const std::string& to)
 {
-    // Only content that is on the disk may replace the old file, and a file that is still open
-    // cannot be moved over it.
-    if (!flush())
-        return false;
-    HANDLE h = reinterpret_cast<HANDLE>(fd);
-    if (inPlace) {
-        fd = -1;
-        return ::CloseHandle(h) || fail(failureOf(::GetLastError()));
-    }
-    const bool closed = ::CloseHandle(h);
-    fd = -1;
-    if (!closed)
-        return fail(failureOf(::GetLastError()));
     // Another program (a spreadsheet, an antivirus) may hold the old file for a moment.
     DWORD error = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (::MoveFileExW(wide(temporary).c_str(), wide(target).c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            temporary.clear();
-            return true;
-        }
+        if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return Failure::None;
         error = ::GetLastError();
         if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
             break;
         ::Sleep(50);
     }
-    return fail(error == ERROR_ACCESS_DENIED && heldByAnotherProgram(target) ? Failure::InUse
-                                                                             : failureOf(error));
+    return error == ERROR_ACCESS_DENIED && heldByAnotherProgram(to) ? Failure::InUse : failureOf(error);
+}
+
+void remove(const std::string& path)
+{
+    (void)::DeleteFileW(wide(path).c_str());
+}
+
+FileHandle standardOutput()
+{
+    return opened(::GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+FileHandle openInPlace(const std::string& path, Failure& why)
+{
+    const DWORD type = typeOf(path);
+    why = type == FILE_TYPE_UNKNOWN ? Failure::NotFound
+          : type == FILE_TYPE_DISK  ? Failure::NotAFile
+                                    : Failure::None;
+    if (why != Failure::None)
+        return NoFileHandle;
+    // Whatever was put at the path meanwhile is written only if it is no file on a disk either.
+    HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    why = h == INVALID_HANDLE_VALUE            ? lastFailure()
+          : ::GetFileType(h) == FILE_TYPE_DISK ? Failure::NotAFile
+                                               : Failure::None;
+    if (why != Failure::None) {
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+        return NoFileHandle;
+    }
+    return h;
+}
+
+Failure link(const std::string& from, const std::string& to, bool& noHardLinks)
+{
+    if (::CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr))
+        return Failure::None;
+    // No hard links on this disk (FAT), none between two disks, or too many.
+    const DWORD error = ::GetLastError();
+    noHardLinks = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+                  error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS;
+    return failureOf(error);
+}
+
+void copyAttributes(FileHandle from, FileHandle to)
+{
+    FILETIME written;
+    if (::GetFileTime(from, nullptr, nullptr, &written))
+        (void)::SetFileTime(to, nullptr, nullptr, &written);
+}
+
+std::vector<std::string> namesIn(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileW(wide(folder + prefix + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(narrowText(entry.cFileName));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return names;
+}
+
+void removeIfAbandoned(const std::string& path)
+{
+    // A writer keeps its temporary file open without letting others delete it: what can be
+    // deleted here belongs to nobody any more.
+    const std::wstring file = wide(path);
+    if (ownedByThisUser(file))
+        (void)::DeleteFileW(file.c_str());
+}
+
+} // namespace sys
+
+bool isPlainRegularFile(const std::string& path, std::uint64_t* size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+        return false;
+    if (size)
+        *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+bool isSpecialFile(const std::string& path)
+{
+    const DWORD type = typeOf(path);
+    return type != FILE_TYPE_UNKNOWN && type != FILE_TYPE_DISK;
 }
 
 bool makeFolder(const std::string& path, Failure* why)
@@ -453,58 +406,6 @@ bool makeFolder(const std::string& path, Failure* why)
     return false;
 }
 
-bool linkOrCopy(const std::string& from, const std::string& to, Failure* why)
-{
-    const auto failed = [why](Failure failure) {
-        if (why)
-            *why = failure;
-        return false;
-    };
-    if (::CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr))
-        return true;
-    const DWORD error = ::GetLastError();
-    // No hard links on this disk (FAT), none between two disks, or too many: a copy.
-    if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED && error != ERROR_NOT_SAME_DEVICE &&
-        error != ERROR_TOO_MANY_LINKS)
-        return failed(failureOf(error));
-    if (::GetFileAttributesW(wide(to).c_str()) != INVALID_FILE_ATTRIBUTES)
-        return failed(Failure::Exists);
-    std::string content;
-    Failure readFailure = Failure::None;
-    WIN32_FILE_ATTRIBUTE_DATA dates;
-    if (!::GetFileAttributesExW(wide(from).c_str(), GetFileExInfoStandard, &dates))
-        return failed(failureOf(::GetLastError()));
-    if (!readRegularFile(from, content, &readFailure))
-        return failed(readFailure);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = temporaryNameFor(to, attempt);
-        HANDLE h = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            const DWORD createError = ::GetLastError();
-            if (createError == ERROR_FILE_EXISTS || createError == ERROR_ALREADY_EXISTS)
-                continue;
-            return failed(failureOf(createError));
-        }
-        // The copy keeps the old file's date, and is on the disk before it takes its name.
-        DWORD copyError = 0;
-        bool copied = writeAll(h, content.data(), content.size(), copyError);
-        if (copied)
-            (void)::SetFileTime(h, nullptr, nullptr, &dates.ftLastWriteTime);
-        if (copied && !::FlushFileBuffers(h)) {
-            copyError = ::GetLastError();
-            copied = false;
-        }
-        ::CloseHandle(h);
-        Failure moved = copied ? Failure::None : failureOf(copyError);
-        if (copied && moveWithoutReplacing(temporary, to, &moved))
-            return true;
-        (void)::DeleteFileW(wide(temporary).c_str());
-        return failed(moved);
-    }
-    return failed(Failure::Other);
-}
-
 bool moveWithoutReplacing(const std::string& from, const std::string& to, Failure* why)
 {
     // Without MOVEFILE_REPLACE_EXISTING a taken name is refused; without MOVEFILE_COPY_ALLOWED the
@@ -512,8 +413,40 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to, Failur
     if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
         return true;
     if (why)
-        *why = failureOf(::GetLastError());
+        *why = lastFailure();
     return false;
+}
+
+bool leadsToStandardOutput(const std::string& path)
+{
+    // A link is a reparse point; what it leads to is compared with the file the output goes to by
+    // its disk and its number on that disk.
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        output == INVALID_HANDLE_VALUE || output == nullptr || ::GetFileType(output) != FILE_TYPE_DISK)
+        return false;
+    HANDLE named =
+        ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a, b;
+    const bool same = ::GetFileInformationByHandle(named, &a) && ::GetFileInformationByHandle(output, &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                      a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
+}
+
+std::string utf8FromWide(const wchar_t* text)
+{
+    return narrowText(text);
+}
+
+void showUtf8OnConsole()
+{
+    ::SetConsoleOutputCP(CP_UTF8);
 }
 
 } // namespace platform

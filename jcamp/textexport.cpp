@@ -5,10 +5,17 @@
 #include "jcamp/platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace
 {
+
+// The longest line of the text: every number at its longest.
+std::size_t lineMax(std::size_t blocks, const std::string& separator)
+{
+    return (jcampnum::General6MaxLength + separator.size()) * (blocks + 1) + 1;
+}
 
 // Formats the text of the headers, one line per point of the first block (the abscissa from that
 // block's header, then each block's ordinate, 0 where a block has none), and hands it to
@@ -25,12 +32,12 @@ bool formatText(const std::vector<JcampHeader>& headers, const std::string& sepa
     // A one-character separator, the usual case, is written as a character.
     const bool oneCharacter = separator.size() == 1;
     const char separatorChar = oneCharacter ? separator[0] : '\0';
-    const std::size_t lineMax = (jcampnum::General6MaxLength + separator.size()) * (headers.size() + 1) + 1;
-    std::vector<char> piece(std::max<std::size_t>(std::size_t(1) << 16, 2 * lineMax));
+    const std::size_t longest = lineMax(headers.size(), separator);
+    std::vector<char> piece(std::max<std::size_t>(std::size_t(1) << 16, 2 * longest));
     char* const begin = piece.data();
     char* p = begin;
     for (std::size_t i = 0; i < n; ++i) {
-        if (static_cast<std::size_t>(p - begin) + lineMax > piece.size()) {
+        if (static_cast<std::size_t>(p - begin) + longest > piece.size()) {
             if (!put(begin, static_cast<std::size_t>(p - begin)))
                 return false;
             p = begin;
@@ -50,58 +57,6 @@ bool formatText(const std::vector<JcampHeader>& headers, const std::string& sepa
     return p == begin || put(begin, static_cast<std::size_t>(p - begin));
 }
 
-// Where the text of writeText goes. An existing text file is read whole and the new text compared
-// with it as it comes; only from the first difference on is a replacement written (the equal
-// beginning first), so that a file that already holds the text is left untouched.
-class TextFile
-{
-  public:
-    TextFile(const std::string& path, platform::FileWriter::Devices devices) : path(path), writer(devices)
-    {
-        comparing = platform::isPlainRegularFile(path) && platform::readWholeFile(path, old);
-    }
-
-    bool put(const char* data, std::size_t size)
-    {
-        if (comparing && old.compare(matched, size, data, size) == 0) {
-            matched += size;
-            return true;
-        }
-        return startWriting() && writer.write(data, size);
-    }
-
-    // JCAMP_OK once the text is in place (or was already); otherwise why says why.
-    JcampStatus finish(platform::Failure* why)
-    {
-        if (comparing && matched == old.size())
-            return JCAMP_OK;
-        if (startWriting() && writer.commit())
-            return JCAMP_OK;
-        if (why)
-            *why = writer.failure();
-        return JCAMP_CANNOT_OPEN_OUTPUT;
-    }
-
-  private:
-    bool startWriting()
-    {
-        if (writing)
-            return true;
-        writing = true;
-        const bool ok = writer.open(path) && writer.write(old.data(), comparing ? matched : 0);
-        comparing = false;
-        old = std::string();
-        return ok;
-    }
-
-    const std::string& path;
-    platform::FileWriter writer;
-    std::string old;
-    bool comparing = false;
-    bool writing = false;
-    std::size_t matched = 0;
-};
-
 } // namespace
 
 JcampStatus JcampFile::writeTextToStandardOutput(const std::string& separator) const
@@ -116,21 +71,56 @@ JcampStatus JcampFile::writeTextToStandardOutput(const std::string& separator) c
     });
 }
 
+JcampStatus JcampFile::text(const std::string& separator, std::string& out) const
+{
+    out.clear();
+    if (!headersRead || headers.empty())
+        return JCAMP_NOT_READY;
+    return guarded([&] {
+        // Room for the longest lines, taken from the system as the text fills it.
+        out.reserve(static_cast<std::size_t>(headers[0].nPoints) * lineMax(headers.size(), separator));
+        formatText(headers, separator, [&out](const char* data, std::size_t size) {
+            out.append(data, size);
+            return true;
+        });
+        return JCAMP_OK;
+    });
+}
+
 JcampStatus JcampFile::writeText(const std::string& path, const std::string& separator,
-                                 platform::Failure* why, platform::FileWriter::Devices devices) const
+                                 platform::Failure* why) const
 {
     if (!headersRead || headers.empty())
         return JCAMP_NOT_READY;
     return guarded([&] {
-        TextFile file(path, devices);
-        formatText(headers, separator,
-                   [&file](const char* data, std::size_t size) { return file.put(data, size); });
-        return file.finish(why);
+        // A file that may hold the text already is compared with it, the text formatted into memory.
+        // Any other (none, a link, a file of a size no such text has) is replaced with the text as
+        // it is formatted, in pieces.
+        const std::uint64_t lines = headers[0].nPoints;
+        const std::uint64_t shortestLine = 2 + headers.size() * (separator.size() + 1);
+        std::uint64_t held = 0;
+        if (platform::isPlainRegularFile(path, &held) && held >= lines * shortestLine &&
+            held <= lines * lineMax(headers.size(), separator)) {
+            std::string content;
+            const JcampStatus st = text(separator, content);
+            if (st == JCAMP_OK && !platform::replaceFileIfChanged(path, content.data(), content.size(), why))
+                return JCAMP_CANNOT_OPEN_OUTPUT;
+            return st;
+        }
+        platform::FileWriter writer;
+        if (writer.open(path) &&
+            formatText(headers, separator,
+                       [&writer](const char* data, std::size_t size) { return writer.write(data, size); }) &&
+            writer.commit())
+            return JCAMP_OK;
+        if (why)
+            *why = writer.failure();
+        return JCAMP_CANNOT_OPEN_OUTPUT;
     });
 }
 
 JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath, const std::string& separator,
-                         JcampConversionDetails* details, platform::FileWriter::Devices devices)
+                         JcampConversionDetails* details)
 {
     return guarded([&] {
         JcampFile file;
@@ -143,7 +133,7 @@ JcampStatus convertJcamp(const std::string& jdxPath, const std::string& txtPath,
             }
         }
         if (st == JCAMP_OK)
-            st = file.writeText(txtPath, separator, details ? &details->outputFailure : nullptr, devices);
+            st = file.writeText(txtPath, separator, details ? &details->outputFailure : nullptr);
         return st;
     });
 }
@@ -155,8 +145,22 @@ extern "C" int AsciiExport(const char* jdxPath, const char* txtPath, const char*
     if (!txtPath)
         return JCAMP_CANNOT_OPEN_OUTPUT;
     try {
-        return convertJcamp(jdxPath, txtPath, separator ? separator : ";", nullptr,
-                            platform::FileWriter::Devices::WriteInPlace);
+        const std::string output = txtPath;
+        const std::string columns = separator ? separator : ";";
+        // The programs' text files are real files. A caller that names a device or a pipe instead
+        // (/dev/null) gets the text there, as a file opened for writing would take it.
+        if (!platform::isSpecialFile(output))
+            return convertJcamp(jdxPath, output, columns);
+        return guarded([&] {
+            JcampFile file;
+            std::string text;
+            JcampStatus st = file.decode(jdxPath);
+            if (st == JCAMP_OK)
+                st = file.text(columns, text);
+            if (st == JCAMP_OK && !platform::writeInPlace(output, text.data(), text.size()))
+                st = JCAMP_CANNOT_OPEN_OUTPUT;
+            return st;
+        });
     } catch (...) {
         return JCAMP_NO_MEMORY; // only the strings above can still fail to allocate
     }

@@ -226,6 +226,26 @@ class TestSaveFaults : public QObject
         QVERIFY(keptSpectra.contains(old));
         QCOMPARE(keptSpectra.contains(received), replaced);
     }
+
+    // Where a link at the spectrum's path cannot get a second name (another user's link, a disk
+    // that refuses), its backup is a new link to the same place; the file it leads to is left alone.
+    void aLinkIsKeptAsALinkWithoutHardLinks()
+    {
+        writeTextFile("outside.JDX", "outside\n");
+        const QString pointed = work.filePath("outside.JDX");
+        if (!QFile::link(pointed, "data/10.JDX"))
+            QSKIP("this disk has no links");
+        const QByteArray received = spectrum("nouveau", 200);
+        const Run run = save(received, QStringLiteral("link:anciens/:fail=EPERM"));
+        QCOMPARE(run.output, QString::fromUtf8(SavedMessage));
+        QCOMPARE(textFile("data/10.JDX"), received);
+        QVERIFY(!QFileInfo("data/10.JDX").isSymbolicLink());
+        QCOMPARE(textFile("outside.JDX"), QByteArray("outside\n"));
+        QCOMPARE(backups().size(), 1);
+        const QFileInfo backup("data/anciens/" + backups()[0]);
+        QVERIFY(backup.isSymbolicLink());
+        QCOMPARE(backup.symLinkTarget(), pointed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

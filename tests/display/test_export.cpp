@@ -34,6 +34,7 @@ class ExportTest : public QObject
     void saveThroughShortcut_data() { addPictureFormatRows(); }
     void saveThroughShortcut();
     void savedPdfHasThePlotsText();
+    void theSamePictureLeavesTheFileAsItIs();
     void replacingAFileIsAsked();
     void failedSaveIsReported();
     void copyThroughShortcut();
@@ -145,6 +146,33 @@ void ExportTest::savedPdfHasThePlotsText()
     const QString text = pdfText(pdf);
     for (const char* expected : {"Sol CCL4", "Nombre d'onde (cm-1)", "A ou T", "0%"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
+}
+
+void ExportTest::theSamePictureLeavesTheFileAsItIs()
+{
+    // Saved again unchanged, a picture keeps its file and date; another picture replaces it.
+    VelMont w;
+    prepare(w);
+    const QString png = folder->filePath(QStringLiteral("plot.png"));
+    QString error;
+    QVERIFY(savePlotPicture(&seam(w).plot(), png, &error));
+    const QByteArray first = textFile(png);
+    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
+    const auto backdate = [&png, &longAgo] {
+        QFile file(png);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    };
+    backdate();
+    QVERIFY(savePlotPicture(&seam(w).plot(), png, &error));
+    QCOMPARE(QFileInfo(png).lastModified(), longAgo);
+    QCOMPARE(textFile(png), first);
+
+    buttonOf(w, Solvent)->click(); // the curve hidden: another picture
+    QVERIFY(savePlotPicture(&seam(w).plot(), png, &error));
+    QVERIFY(QFileInfo(png).lastModified() != longAgo);
+    QVERIFY(textFile(png) != first);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{QStringLiteral("plot.png")});
 }
 
 void ExportTest::replacingAFileIsAsked()

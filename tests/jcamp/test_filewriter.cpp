@@ -63,15 +63,12 @@ TEST_CASE(aFolderOrAMissingFolderIsRefused)
     ScratchDir dir;
     std::filesystem::create_directory(fsPath(dir.file("taken")));
     writeFile(dir.file("taken/inside"), "kept");
-    for (const FileWriter::Devices devices :
-         {FileWriter::Devices::Refuse, FileWriter::Devices::WriteInPlace}) {
-        Failure why = Failure::None;
-        CHECK(!replace(dir.file("taken"), "x", &why, devices));
-        CHECK_EQ(why, Failure::IsFolder);
-        CHECK_EQ(readFile(dir.file("taken/inside")), std::string("kept"));
-        CHECK(!replace(dir.file("no/such/folder.txt"), "x", &why, devices));
-        CHECK_EQ(why, Failure::NotFound);
-    }
+    Failure why = Failure::None;
+    CHECK(!replace(dir.file("taken"), "x", &why));
+    CHECK_EQ(why, Failure::IsFolder);
+    CHECK_EQ(readFile(dir.file("taken/inside")), std::string("kept"));
+    CHECK(!replace(dir.file("no/such/folder.txt"), "x", &why));
+    CHECK_EQ(why, Failure::NotFound);
     CHECK_EQ(listFolder(dir.path()), std::vector<std::string>{"taken"});
     CHECK_EQ(std::string(platform::failureText(Failure::AccessDenied)), std::string("accès refusé"));
     CHECK_EQ(std::string(platform::failureText(Failure::DiskFull)), std::string("disque plein"));
@@ -178,7 +175,7 @@ TEST_CASE(aWriterRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile)
         ".10.TXT.bak.tmp4000000001-0-0",
         ".x10.TXT.tmp4000000001-0-0",
         ".10.TXT.tmp" + std::to_string(currentProcessId()) + "-0-0", // of a running process
-        ".10.TXT.tmp", // names that only look alike
+        ".10.TXT.tmp",                                               // names that only look alike
         "10.TXT.tmp4000000001-0-0",
         ".10.TXT.tmp4000000001-0",
         ".10.TXT.tmp4000000001-0-0-0",
@@ -196,7 +193,8 @@ TEST_CASE(aWriterRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile)
         const HeldFile holder(held);
         CHECK(holder.held());
         CHECK_EQ(runProgram(JDX2TXT_PATH, {jdx, txt}, dir.file("out"), dir.file("err")), 0);
-        CHECK_EQ(readFile(txt), std::string("4400;0\n3412.5;0.7919\n2425;1.5838\n1437.5;0.3757\n450;1.1676\n"));
+        CHECK_EQ(readFile(txt),
+                 std::string("4400;0\n3412.5;0.7919\n2425;1.5838\n1437.5;0.3757\n450;1.1676\n"));
         for (const std::string& name : stale)
             CHECK(!exists(dir.file(name)));
         for (const std::string& name : others)

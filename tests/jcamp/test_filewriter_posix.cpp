@@ -21,7 +21,6 @@
 
 using namespace testutil;
 using platform::Failure;
-using platform::FileWriter;
 
 namespace
 {
@@ -57,20 +56,17 @@ TEST_CASE(aRegularFileIsReplacedWholeAndKeepsItsPermissions)
 
 TEST_CASE(aLinkIsReplacedNeverWrittenThrough)
 {
-    for (const FileWriter::Devices devices :
-         {FileWriter::Devices::Refuse, FileWriter::Devices::WriteInPlace}) {
-        ScratchDir dir;
-        writeFile(dir.file("outside.txt"), "outside\n");
-        ::symlink(dir.file("outside.txt").c_str(), dir.file("link.txt").c_str());
-        ::symlink(dir.file("nowhere").c_str(), dir.file("dangling.txt").c_str());
-        CHECK(replace(dir.file("link.txt"), "new\n", nullptr, devices));
-        CHECK(replace(dir.file("dangling.txt"), "new\n", nullptr, devices));
-        CHECK_EQ(readFile(dir.file("outside.txt")), std::string("outside\n"));
-        CHECK_EQ(typeOf(dir.file("link.txt")), static_cast<mode_t>(S_IFREG));
-        CHECK_EQ(readFile(dir.file("link.txt")), std::string("new\n"));
-        CHECK_EQ(readFile(dir.file("dangling.txt")), std::string("new\n"));
-        CHECK(!exists(dir.file("nowhere")));
-    }
+    ScratchDir dir;
+    writeFile(dir.file("outside.txt"), "outside\n");
+    ::symlink(dir.file("outside.txt").c_str(), dir.file("link.txt").c_str());
+    ::symlink(dir.file("nowhere").c_str(), dir.file("dangling.txt").c_str());
+    CHECK(replace(dir.file("link.txt"), "new\n"));
+    CHECK(replace(dir.file("dangling.txt"), "new\n"));
+    CHECK_EQ(readFile(dir.file("outside.txt")), std::string("outside\n"));
+    CHECK_EQ(typeOf(dir.file("link.txt")), static_cast<mode_t>(S_IFREG));
+    CHECK_EQ(readFile(dir.file("link.txt")), std::string("new\n"));
+    CHECK_EQ(readFile(dir.file("dangling.txt")), std::string("new\n"));
+    CHECK(!exists(dir.file("nowhere")));
 }
 
 TEST_CASE(aMoveTakesALinkAsALink)
@@ -94,18 +90,19 @@ TEST_CASE(aPipeIsWrittenInPlaceOnlyWhileSomebodyReadsIt)
     ScratchDir dir;
     const std::string fifo = dir.file("pipe.txt");
     CHECK(::mkfifo(fifo.c_str(), 0644) == 0);
+    CHECK(platform::isSpecialFile(fifo));
 
-    // Nobody reads it: refused at once instead of waiting forever.
+    // Nobody reads it: refused at once instead of waiting forever. A writer of real files refuses it.
     Failure why = Failure::None;
-    CHECK(!replace(fifo, "x", &why, FileWriter::Devices::WriteInPlace));
+    CHECK(!platform::writeInPlace(fifo, "x", 1, &why));
     CHECK_EQ(why, Failure::NoReader);
-    CHECK(!replace(fifo, "x", &why, FileWriter::Devices::Refuse));
+    CHECK(!replace(fifo, "x", &why));
     CHECK_EQ(why, Failure::NotAFile);
 
     // With a reader the text goes down the pipe, and the pipe stays a pipe.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     CHECK(reader >= 0);
-    CHECK(replace(fifo, "through the pipe\n", nullptr, FileWriter::Devices::WriteInPlace));
+    CHECK(platform::writeInPlace(fifo, "through the pipe\n", 17));
     char buffer[64] = {};
     CHECK_EQ(::read(reader, buffer, sizeof buffer), static_cast<ssize_t>(17));
     CHECK_EQ(std::string(buffer), std::string("through the pipe\n"));
@@ -114,6 +111,8 @@ TEST_CASE(aPipeIsWrittenInPlaceOnlyWhileSomebodyReadsIt)
     CHECK(temporaryFiles(dir.path()).empty());
 }
 
+// AsciiExport writes the text into a device or a pipe it is given, as a file opened for writing
+// takes it; the programs' own conversion, the writer of real files, refuses it.
 TEST_CASE(aDeviceIsWrittenInPlaceNeverReplaced)
 {
     // A copy of the null device where we may make one, the system's own otherwise.
@@ -121,19 +120,39 @@ TEST_CASE(aDeviceIsWrittenInPlaceNeverReplaced)
     std::string device = dir.file("null");
     if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         device = "/dev/null";
-    CHECK(replace(device, "gone\n", nullptr, FileWriter::Devices::WriteInPlace));
+    const std::string jdx = dir.file("in.jdx");
+    writeFile(jdx, spectrumOf(5));
+    CHECK(platform::isSpecialFile(device));
+    CHECK_EQ(AsciiExport(jdx.c_str(), device.c_str(), ";"), 0);
     CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
+    JcampConversionDetails details;
+    CHECK_EQ(convertJcamp(jdx, device, ";", &details), JCAMP_CANNOT_OPEN_OUTPUT);
+    CHECK_EQ(details.outputFailure, Failure::NotAFile);
     Failure why = Failure::None;
-    CHECK(!replace(device, "gone\n", &why, FileWriter::Devices::Refuse));
+    CHECK(!replace(device, "gone\n", &why));
     CHECK_EQ(why, Failure::NotAFile);
     CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
-    // A link to the device, as /dev/stdout is: written through in place, replaced otherwise.
+
+    // A link to the device, as /dev/stdout is: written through in place, replaced by the writer of
+    // real files.
     ::symlink(device.c_str(), dir.file("out").c_str());
-    CHECK(replace(dir.file("out"), "gone\n", nullptr, FileWriter::Devices::WriteInPlace));
+    CHECK(platform::isSpecialFile(dir.file("out")));
+    CHECK_EQ(AsciiExport(jdx.c_str(), dir.file("out").c_str(), ";"), 0);
     CHECK_EQ(typeOf(dir.file("out")), static_cast<mode_t>(S_IFLNK));
-    CHECK(replace(dir.file("out"), "kept\n", nullptr, FileWriter::Devices::Refuse));
+    CHECK(replace(dir.file("out"), "kept\n"));
     CHECK_EQ(typeOf(dir.file("out")), static_cast<mode_t>(S_IFREG));
     CHECK_EQ(typeOf(device), static_cast<mode_t>(S_IFCHR));
+
+    // Writing in place never writes into a file, a folder or a missing name.
+    CHECK(!platform::isSpecialFile(dir.file("out")));
+    CHECK(!platform::writeInPlace(dir.file("out"), "gone\n", 5, &why));
+    CHECK_EQ(why, Failure::NotAFile);
+    CHECK_EQ(readFile(dir.file("out")), std::string("kept\n"));
+    CHECK(!platform::writeInPlace(dir.path(), "gone\n", 5, &why));
+    CHECK_EQ(why, Failure::NotAFile);
+    CHECK(!platform::writeInPlace(dir.file("missing"), "gone\n", 5, &why));
+    CHECK_EQ(why, Failure::NotFound);
+    CHECK(!exists(dir.file("missing")));
 }
 
 TEST_CASE(aFailureToCreateTheTemporaryFileSaysWhy)
@@ -253,7 +272,7 @@ TEST_CASE(aSweepLeavesOtherUsersFilesRunningProcessesAndTheDeviceFolder)
         CHECK(exists(planted));
         ::unlink(planted.c_str());
         Failure why = Failure::None;
-        CHECK(!replace("/dev/korval-test", "x", &why, FileWriter::Devices::WriteInPlace));
+        CHECK(!replace("/dev/korval-test", "x", &why));
         CHECK_EQ(why, Failure::NotAFile);
         CHECK(!exists("/dev/korval-test"));
         ::unlink("/dev/korval-test");

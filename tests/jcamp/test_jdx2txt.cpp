@@ -229,6 +229,24 @@ TEST_CASE(failuresExitWithTheStatusAndOneFrenchLine)
     CHECK(usage.err.find("usage") != std::string::npos);
 }
 
+// --help (the manual page is made from it) says every way the program can end.
+TEST_CASE(helpPrintsTheUsageAndEveryExitStatus)
+{
+    ScratchDir dir;
+    for (const char* option : {"--help", "-h"}) {
+        const Run r = jdx2txt(dir, {option});
+        CHECK_EQ(r.status, 0);
+        CHECK_EQ(r.err, std::string());
+        std::string out = r.out; // standard output is text: "\r\n" on Windows
+        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+        CHECK(out.rfind("Utilisation : jdx2txt [--strict] ENTREE.JDX SORTIE.TXT [SEPARATEUR]\n", 0) == 0);
+        for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 ", "\n  65 "})
+            CHECK(out.find(status) != std::string::npos);
+    }
+    // Beside other arguments it is a file name like any other.
+    CHECK_EQ(jdx2txt(dir, {"--help", dir.file("out.txt")}).status, 2);
+}
+
 TEST_CASE(namesOutsideAsciiReachTheFilesAndTheMessages)
 {
     ScratchDir dir;

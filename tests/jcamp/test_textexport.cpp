@@ -279,7 +279,7 @@ std::filesystem::file_time_type dateOf(const std::string& path)
 TEST_CASE(aTextFileThatAlreadyHoldsTheTextIsNotRewritten)
 {
     ScratchDir dir;
-    // Large enough for the text to be compared in several pieces.
+    // Large enough for the file to be read in several pieces.
     std::vector<std::int64_t> y(60000);
     for (std::size_t i = 0; i < y.size(); ++i)
         y[i] = static_cast<std::int64_t>((i * 7919) % 20000);

@@ -13,10 +13,9 @@
 namespace testutil
 {
 
-inline bool replace(const std::string& path, const std::string& content, platform::Failure* why = nullptr,
-                    platform::FileWriter::Devices devices = platform::FileWriter::Devices::Refuse)
+inline bool replace(const std::string& path, const std::string& content, platform::Failure* why = nullptr)
 {
-    return platform::replaceFile(path, content.data(), content.size(), why, devices);
+    return platform::replaceFileIfChanged(path, content.data(), content.size(), why);
 }
 
 inline std::vector<std::string> temporaryFiles(const std::string& dir)

@@ -2,7 +2,7 @@
 // that the acquisition program writes (separator ";" by default; OUTPUT "-" is standard output).
 // The exit status is the reader's status code; failures, Y-check mismatches and a file that seems
 // damaged are reported on stderr. With --strict, a damaged file ends with DamagedStatus once its
-// text is written.
+// text is written. jdx2txt --help says so in French.
 
 #include "jcamp/jcamp.h"
 
@@ -41,6 +41,23 @@ std::string shortest(double v)
     return buf;
 }
 
+// A name of the standard output (/dev/stdout, a link to the file it goes to) is written there;
+// /dev/null, a terminal or a pipe as OUTPUT are written to, never replaced; any other OUTPUT is
+// replaced as the programs' text files are.
+JcampStatus writeOutput(const JcampFile& file, const std::string& output, const std::string& separator,
+                        platform::Failure& why)
+{
+    if (output == "-" || platform::leadsToStandardOutput(output))
+        return file.writeTextToStandardOutput(separator);
+    if (!platform::isSpecialFile(output))
+        return file.writeText(output, separator, &why);
+    std::string text;
+    JcampStatus st = file.text(separator, text);
+    if (st == JCAMP_OK && !platform::writeInPlace(output, text.data(), text.size(), &why))
+        st = JCAMP_CANNOT_OPEN_OUTPUT;
+    return st;
+}
+
 int run(std::vector<std::string> args)
 {
     const bool strict = args.size() > 1 && args[1] == "--strict";
@@ -75,11 +92,7 @@ int run(std::vector<std::string> args)
                          "jdx2txt : %s : attention : le fichier semble endommagé (%s) : refaites "
                          "l'enregistrement de ce spectre\n",
                          input.c_str(), damageText(damage).c_str());
-        // A name of the standard output (/dev/stdout, a link to the file it goes to) is written
-        // there; /dev/null or a pipe as OUTPUT are written to, never replaced.
-        st = output == "-" || platform::leadsToStandardOutput(output)
-                 ? file.writeTextToStandardOutput(separator)
-                 : file.writeText(output, separator, &outputFailure, platform::FileWriter::Devices::WriteInPlace);
+        st = writeOutput(file, output, separator, outputFailure);
     }
     if (st != JCAMP_OK) {
         const std::string& named = st == JCAMP_CANNOT_OPEN_OUTPUT ? output : input;
@@ -99,6 +112,40 @@ int run(std::vector<std::string> args)
     return st;
 }
 
+// jdx2txt --help (or -h) alone: what the program does, on the standard output.
+bool printsHelp(const std::vector<std::string>& args)
+{
+    if (args.size() != 2 || (args[1] != "--help" && args[1] != "-h"))
+        return false;
+    std::printf(
+        "Utilisation : jdx2txt [--strict] ENTREE.JDX SORTIE.TXT [SEPARATEUR]\n"
+        "Convertit un fichier JCAMP-DX en fichier texte à deux colonnes, nombre d'onde et ordonnée, tel "
+        "que KORVAL_IR l'écrit pour chaque spectre.\n"
+        "\n"
+        "SORTIE.TXT est remplacé d'un coup, une fois entièrement écrit ; \"-\" écrit sur la sortie "
+        "standard. Les colonnes sont séparées par SEPARATEUR, \";\" par défaut.\n"
+        "\n"
+        "Une erreur est expliquée en une ligne sur la sortie d'erreur. Chaque valeur de contrôle Y qui "
+        "diffère de la ligne suivante, et un fichier qui semble endommagé, y sont signalés aussi ; le "
+        "texte est écrit quand même.\n"
+        "\n"
+        "Options :\n"
+        "  --strict      Un fichier qui semble endommagé finit avec le statut %d, une fois son texte "
+        "écrit.\n"
+        "  -h, --help    Affiche cette aide, puis quitte.\n"
+        "\n"
+        "Statut de sortie :\n"
+        "  0    réussite\n"
+        "  1    mémoire insuffisante, ou fichier au-delà des limites du lecteur\n"
+        "  2    fichier JCAMP-DX illisible\n"
+        "  3    fichier texte impossible à écrire\n"
+        "  4    pas un spectre JCAMP-DX\n"
+        "  64   ligne de commande erronée\n"
+        "  %d   fichier qui semble endommagé, avec --strict\n",
+        DamagedStatus, DamagedStatus);
+    return true;
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -109,11 +156,12 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i)
         args.push_back(platform::utf8FromWide(argv[i]));
-    return run(args);
+    return printsHelp(args) ? 0 : run(args);
 }
 #else
 int main(int argc, char** argv)
 {
-    return run(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string> args(argv, argv + argc);
+    return printsHelp(args) ? 0 : run(args);
 }
 #endif

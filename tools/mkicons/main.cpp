@@ -1,35 +1,36 @@
-// Draws the two images compiled into the programs, 48 x 48 PNG each:
-//   mkicons <folder>   writes <folder>/print3.png and <folder>/ico-korval.png
-// Shapes only (no text), so the result does not depend on the fonts of the machine.
+// Draws the images of resources/, shapes only (no text), so the result does not depend on the fonts
+// of the machine:
+//   mkicons <folder>   writes, in <folder>:
+//     print3.png, ico-korval.png          48 x 48, compiled into the programs
+//     korval-calibration.png              48 x 48, the calibration's menu icon
+//     icons/SIZE/korval-ir.png, icons/SIZE/korval-calibration.png   the menu icons at 128 and 256 px
+//     icons/korval-ir.svg, icons/korval-calibration.svg            the same, scalable
+// Each image is drawn once, on a 48 x 48 frame that the painter scales to the size written.
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 #include <cmath>
 #include <cstdio>
 
 namespace
 {
 
+// The frame every image is drawn on.
 constexpr int Size = 48;
 
-QImage blankImage()
-{
-    QImage image(Size, Size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
+using Drawing = void (*)(QPainter&);
 
 // A printer seen from the front: a sheet going in at the back, the body, a printed sheet
 // coming out at the front, and a green power light.
-QImage printIcon()
+void drawPrinter(QPainter& p)
 {
-    QImage image = blankImage();
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-
     // Sheet fed in at the back.
     p.setPen(QPen(QColor(120, 120, 120), 1));
     p.setBrush(QColor(250, 250, 250));
@@ -66,17 +67,12 @@ QImage printIcon()
         const double inset = 0.21 * (y - 30.5);
         p.drawLine(QPointF(14.5 - inset, y), QPointF((line == 2 ? 26.0 : 33.5) + inset, y));
     }
-    return image;
 }
 
 // The bench's window icon: an infrared transmission spectrum, red on a dark blue screen with a
 // faint grid, absorption bands falling from a high baseline.
-QImage windowIcon()
+void drawSpectrum(QPainter& p)
 {
-    QImage image = blankImage();
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-
     QLinearGradient screen(0, 0, 0, Size);
     screen.setColorAt(0.0, QColor(30, 60, 120));
     screen.setColorAt(1.0, QColor(10, 20, 50));
@@ -109,7 +105,81 @@ QImage windowIcon()
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 80, 60), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(trace);
+}
+
+// The calibration's icon: a least-squares line through the three references (red crosses) on a
+// white card, the unknown solution (a blue ring) on the line between them.
+void drawCalibrationLine(QPainter& p)
+{
+    p.setPen(QPen(QColor(110, 110, 110), 1.5));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 45, 45), 6, 6);
+
+    // Axes.
+    p.setPen(QPen(QColor(60, 60, 60), 2.0, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(8, 5), QPointF(8, 40));
+    p.drawLine(QPointF(7, 40), QPointF(43, 40));
+
+    // The fitted line.
+    p.setPen(QPen(QColor(0, 0, 0), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 38), QPointF(40, 9));
+
+    // The references: solvent, 10 % and 20 %.
+    p.setPen(QPen(QColor(235, 20, 20), 2.0, Qt::SolidLine, Qt::RoundCap));
+    for (const QPointF centre : {QPointF(11, 36), QPointF(25, 23), QPointF(39, 10)}) {
+        p.drawLine(centre + QPointF(-3.5, -3.5), centre + QPointF(3.5, 3.5));
+        p.drawLine(centre + QPointF(-3.5, 3.5), centre + QPointF(3.5, -3.5));
+    }
+
+    // The unknown.
+    p.setPen(QPen(QColor(20, 20, 235), 1.8));
+    p.setBrush(QColor(160, 160, 160));
+    p.drawEllipse(QPointF(18, 29.5), 3.6, 3.6);
+}
+
+QImage picture(Drawing draw, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(double(size) / Size, double(size) / Size);
+    draw(p);
     return image;
+}
+
+bool writePng(Drawing draw, int size, const QString& path)
+{
+    return picture(draw, size).save(path, "PNG");
+}
+
+// Qt's SVG writer gives every group the painter's font, unset here ("font-size=-1"), and sizes the
+// picture in millimetres: both are taken out, so that the icon is a plain 48 x 48 drawing.
+bool writeSvg(Drawing draw, const QString& title, const QString& path)
+{
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setTitle(title);
+    svg.setSize(QSize(Size, Size));
+    svg.setViewBox(QRect(0, 0, Size, Size));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    if (!p.end())
+        return false;
+
+    QString text = QString::fromUtf8(buffer.data());
+    text.remove(QRegularExpression(QStringLiteral("\\s*font-family=\"[^\"]*\" font-size=\"[^\"]*\" "
+                                                  "font-weight=\"[^\"]*\" font-style=\"[^\"]*\"\\s*")));
+    text.replace(QRegularExpression(QStringLiteral("<svg width=\"[^\"]*\" height=\"[^\"]*\"")),
+                 QStringLiteral("<svg width=\"%1\" height=\"%1\"").arg(Size));
+    text.remove(QStringLiteral("<desc>Generated with Qt</desc>\n"));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0 &&
+           file.flush();
 }
 
 } // namespace
@@ -122,8 +192,18 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const bool ok = printIcon().save(folder.filePath(QStringLiteral("print3.png")), "PNG") &&
-                    windowIcon().save(folder.filePath(QStringLiteral("ico-korval.png")), "PNG");
+    bool ok = writePng(drawPrinter, Size, folder.filePath(QStringLiteral("print3.png"))) &&
+              writePng(drawSpectrum, Size, folder.filePath(QStringLiteral("ico-korval.png"))) &&
+              writePng(drawCalibrationLine, Size, folder.filePath(QStringLiteral("korval-calibration.png")));
+    for (const int size : {128, 256}) {
+        const QString sized = QStringLiteral("icons/%1").arg(size);
+        ok = ok && folder.mkpath(sized) &&
+             writePng(drawSpectrum, size, folder.filePath(sized + QStringLiteral("/korval-ir.png"))) &&
+             writePng(drawCalibrationLine, size, folder.filePath(sized + QStringLiteral("/korval-calibration.png")));
+    }
+    ok = ok && writeSvg(drawSpectrum, QStringLiteral("KORVAL IR"), folder.filePath(QStringLiteral("icons/korval-ir.svg"))) &&
+         writeSvg(drawCalibrationLine, QStringLiteral("Calibration KORVAL IR"),
+                  folder.filePath(QStringLiteral("icons/korval-calibration.svg")));
     if (!ok) {
         std::fprintf(stderr, "mkicons: cannot write the images to %s\n", argv[1]);
         return 1;

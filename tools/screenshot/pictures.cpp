@@ -73,7 +73,7 @@ bool PictureWriter::grab(const QString& path, QWidget* widget)
     }
     const QString target = QDir(root).filePath(path);
     QString reason;
-    if (!QDir().mkpath(QFileInfo(target).path()) || !replaceDataFile(target, bytes, &reason)) {
+    if (!QDir().mkpath(QFileInfo(target).path()) || !replaceDataFileIfChanged(target, bytes, &reason)) {
         std::fprintf(stderr, "screenshot: cannot write %s: %s\n", qPrintable(target), qPrintable(reason));
         return false;
     }
