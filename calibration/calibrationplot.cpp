@@ -145,9 +145,9 @@ QString Plot::readoutAt(double concentration) const
 
 Plot::~Plot()
 {
-    // Hidden while the plot is whole: a window still shown when it is destroyed is hidden by
-    // QWidget's destructor, after QwtPlot's, and the pointer readout would then write its blank
-    // line into a footer that is gone (a crash on Windows when the program ends).
+    // Hidden while it is whole: a plot still on screen would be hidden by the widget's own
+    // destructor, whose hide event reaches the read-out of the values under the pointer, which
+    // sets this plot's footer.
     hide();
     // The curves and their arrays go here; the label, the picker and the panner go with the plot.
     clearCurves();
@@ -274,7 +274,7 @@ void Plot::setCalibration(double a0, double a10, double a20, double au, long dou
         picker->setStateMachine(new QwtPickerDragPointMachine());
         picker->setRubberBandPen(QPen(Qt::green));
         picker->setTrackerPen(QPen(Qt::black));
-        // The values under the pointer in a line below the legend, kept (blank) while the pointer
+        // The values under the pointer in a line between the bottom axis and the legend, kept (blank) while the pointer
         // is elsewhere so that the canvas does not move; printing and pictures leave it blank.
         const auto footerText = [this](const QString& text) {
             QwtText footer(text.isEmpty() ? QStringLiteral(" ") : text);

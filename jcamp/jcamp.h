@@ -96,6 +96,14 @@ struct JcampBlock {
 // The kind of the last value-giving token of a data line.
 enum class JcampValueKind { None, Plain, Sqz, Dif };
 
+// The abscissa of a data line as written, and its value as a quick reading gives it: within a
+// relative 2^-51 of the exact value when the text is [sign] digits [. digits] with 1 to 19 digits,
+// NaN for any other text.
+struct JcampAbscissa {
+    std::string_view text;
+    double quick = 0;
+};
+
 // A data line whose check value (its last ordinate, repeated first on the next line) disagrees
 // with the next line. line is the 1-based line number of the line holding the check value.
 struct JcampYCheck {
@@ -203,15 +211,11 @@ class JcampHeader
 
     // XYDATA character classes: 0 separator, 1 digit, 2 sign, 3 SQZ, 4 DIF, 5 DUP, 6 "?", 7 end ("\0").
     static int classifyChar(char c);
-    // An ASDF token with its first character replaced by the digit it stands for ("A23" -> "123",
-    // "j5" -> "-15", "T" -> "2", "?" -> "0"); other first characters are dropped.
-    static std::string expandToken(std::string_view token);
-    // The same into out, which has room for one character more than the token; returns the length.
-    static std::size_t expandToken(std::string_view token, char* out);
     // Decodes one data line: its abscissa into *abscissa (when the line is not empty; with a null
     // abscissa it is only passed over), its values appended to values but never beyond limit
-    // entries in all, the kind of its last value-giving token. Returns the number of values appended.
-    static std::size_t decodeLine(std::string_view text, double* abscissa, std::vector<double>& values,
+    // entries in all, the kind of its last value-giving token. Returns the number of values
+    // appended.
+    static std::size_t decodeLine(std::string_view text, JcampAbscissa* abscissa, std::vector<double>& values,
                                   JcampValueKind& kind, std::size_t limit = static_cast<std::size_t>(-1));
 
   private:

@@ -22,6 +22,8 @@ void JcampLines::split()
 {
     spans.clear();
     carriageReturnsOnly = false;
+    // Enough for the usual line lengths; what is never filled costs nothing.
+    spans.reserve(buffer.size() / 16 + 1);
     // Every line feed ends a line; what follows the last one is a line too (empty when the file
     // ends with a line feed). A carriage return before a line feed is not part of the line.
     std::size_t begin = 0;
@@ -76,15 +78,22 @@ std::size_t normaliseLabel(char* p, std::size_t length)
 
 void JcampLines::normalise()
 {
+    // What most files have none of is looked for in each line only when the file has it.
+    const bool nul = buffer.find('\0') != std::string::npos;
+    const bool tab = buffer.find('\t') != std::string::npos;
+    const bool comment = buffer.find("$$") != std::string::npos;
     for (Span& span : spans) {
         std::string_view line(buffer.data() + span.begin, span.length);
-        line = line.substr(0, line.find('\0'));
+        if (nul)
+            line = line.substr(0, line.find('\0'));
         char* const p = buffer.data() + span.begin;
-        for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', tab))
-            p[tab] = ' ';
+        for (std::size_t t = tab ? line.find('\t') : std::string_view::npos; t != std::string_view::npos;
+             t = line.find('\t', t))
+            p[t] = ' ';
         const std::size_t first = line.find_first_not_of(' ');
         line.remove_prefix(first == std::string_view::npos ? line.size() : first);
-        line = line.substr(0, line.find("$$"));
+        if (comment)
+            line = line.substr(0, line.find("$$"));
         const std::size_t last = line.find_last_not_of(' ');
         line = line.substr(0, last == std::string_view::npos ? 0 : last + 1);
         span.begin = static_cast<std::size_t>(line.data() - buffer.data());

@@ -1,6 +1,7 @@
 #include "jcamp/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,10 @@ namespace jcampnum
 
 namespace
 {
+
+// The powers of ten that a double holds exactly.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A delimited number that std::from_chars finds beyond the range of double: infinite when its
 // first significant digit stands above the units, zero when below.
@@ -104,6 +109,47 @@ bool parseNumber(std::string_view text, double& out)
     return true;
 }
 
+const char* parseNumberRoughly(const char* p, const char* end, double& out)
+{
+    const char* const begin = p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    // The digits as one integer: exact up to 19 of them.
+    std::uint64_t digits = 0;
+    const auto readDigits = [&digits, end](const char* q) {
+        for (; q != end; ++q) {
+            const unsigned digit = static_cast<unsigned char>(*q) - unsigned('0');
+            if (digit > 9)
+                break;
+            digits = digits * 10 + digit;
+        }
+        return q;
+    };
+    const char* const integer = p;
+    p = readDigits(p);
+    std::ptrdiff_t count = p - integer;
+    std::ptrdiff_t decimals = 0;
+    if (p != end && *p == '.') {
+        const char* const fraction = p + 1;
+        const char* const fractionEnd = readDigits(fraction);
+        decimals = fractionEnd - fraction;
+        if (count + decimals > 0)
+            p = fractionEnd;
+        count += decimals;
+    }
+    if (count == 0)
+        return begin;
+    if (count > 19) {
+        out = std::numeric_limits<double>::quiet_NaN();
+        return p;
+    }
+    // Two roundings: of the integer, and of its quotient by an exact power of ten.
+    const double magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
+    out = negative ? -magnitude : magnitude;
+    return p;
+}
+
 float toFloat(double v)
 {
     if (std::isnan(v))
@@ -118,31 +164,42 @@ float toFloat(double v)
 namespace
 {
 
-constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The six digits of n (100000 <= n <= 999999) at d, two at a time.
-void writeSixDigits(char* d, std::uint32_t n)
+// The six digits of n (100000 <= n <= 999999) at d, two at a time, and how many of them are left
+// once trailing zeros are dropped. n / 10^4 is the integer part of n * 429497 / 2^32, and each
+// further pair the integer part of the fraction left times 100: one multiplication a pair.
+int writeSixDigits(char* d, std::uint32_t n)
 {
     static constexpr char pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    std::memcpy(d, pairs + 2 * (n / 10000), 2);
-    std::memcpy(d + 2, pairs + 2 * (n / 100 % 100), 2);
-    std::memcpy(d + 4, pairs + 2 * (n % 100), 2);
+    // The digits that remain of a last pair: 0 of 00, 1 of a multiple of ten, 2 of any other.
+    static constexpr auto kept = [] {
+        std::array<unsigned char, 100> t{};
+        for (int k = 1; k < 100; ++k)
+            t[k] = k % 10 == 0 ? 1 : 2;
+        return t;
+    }();
+    constexpr std::uint64_t fraction = 0xFFFFFFFF;
+    std::uint64_t t = std::uint64_t(n) * 429497;
+    const auto high = static_cast<std::uint32_t>(t >> 32);
+    t = (t & fraction) * 100;
+    const auto middle = static_cast<std::uint32_t>(t >> 32);
+    t = (t & fraction) * 100;
+    const auto low = static_cast<std::uint32_t>(t >> 32);
+    std::memcpy(d, pairs + 2 * high, 2);
+    std::memcpy(d + 2, pairs + 2 * middle, 2);
+    std::memcpy(d + 4, pairs + 2 * low, 2);
+    return low != 0 ? 4 + kept[low] : middle != 0 ? 2 + kept[middle] : kept[high];
 }
 
 // |v| rounded to six significant digits, as digits x 10^(exponent - 5) with 100000 <= digits <=
 // 999999, in one multiplication by an exact power of ten. False where that cannot tell how printf
 // rounds: too close to a rounding midpoint or to a change of exponent, or no exact power.
-bool quickSixDigits(double magnitude, std::uint32_t& digits, int& exponent)
+bool quickSixDigits(double magnitude, int binary, std::uint32_t& digits, int& exponent)
 {
     // floor(log10 |v|) or one less, from the binary exponent of the IEEE 754 double (78913 / 2^18
     // is just below log10 2).
-    std::uint64_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const int binary = static_cast<int>(bits >> 52) - 1023;
     exponent = binary >= 0 ? (binary * 78913) >> 18 : -((-binary * 78913 + 262143) >> 18);
     const auto scale = [magnitude](int e) {
         const int shift = 5 - e;
@@ -185,25 +242,27 @@ void exactSixDigits(double magnitude, std::uint32_t& digits, int& exponent)
 
 char* formatGeneral6(char* p, double v)
 {
-    if (std::signbit(v))
+    // The sign bit, and the exponent bits of the IEEE 754 double: all set for infinities and NaNs,
+    // none (nor any other bit) for zeros.
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (bits >> 63)
         *p++ = '-';
-    if (!std::isfinite(v) || v == 0.0) {
+    const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+    if (biased == 0x7FF || (bits << 1) == 0) {
         const std::string_view word = std::isnan(v) ? "nan" : std::isinf(v) ? "inf" : "0";
         return std::copy(word.begin(), word.end(), p);
     }
     const double magnitude = std::fabs(v);
     std::uint32_t digits;
     int exponent;
-    if (!quickSixDigits(magnitude, digits, exponent))
+    if (!quickSixDigits(magnitude, biased - 1023, digits, exponent))
         exactSixDigits(magnitude, digits, exponent);
 
     // The six digits, then as many of them as are needed once trailing zeros are gone. Pieces are
     // copied in fixed sizes: the room at p holds what is written past the end returned.
     char d[16] = {};
-    writeSixDigits(d, digits);
-    int count = 6;
-    while (count > 1 && d[count - 1] == '0')
-        --count;
+    const int count = writeSixDigits(d, digits);
     if (exponent < -4 || exponent > 5) {
         // d.ddddde+XX
         p[0] = d[0];

@@ -67,6 +67,11 @@ const char* parseStreamNumber(const char* p, const char* end, double& out);
 // The whole text as one such number, blanks around it allowed. False for anything else.
 bool parseNumber(std::string_view text, double& out);
 
+// Reads [sign] digits [. digits] at p quickly rather than exactly: into out within a relative 2^-51
+// of the exact reading when it has 1 to 19 digits, NaN when it has more. Returns its end, or p (out
+// untouched) when there is no digit.
+const char* parseNumberRoughly(const char* p, const char* end, double& out);
+
 // A double narrowed to float, infinity where it lies beyond the float range.
 float toFloat(double v);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 using namespace jcampnum;
@@ -36,20 +37,45 @@ constexpr std::array<unsigned char, 256> makeClasses()
 
 constexpr std::array<unsigned char, 256> Classes = makeClasses();
 
-// The digit an ASDF letter stands for: "@" and "%" are 0, "A" to "I" and "J" to "R" 1 to 9, "a" to
-// "i" and "j" to "r" -1 to -9, "S" to "Z" 1 to 8, "s" 9.
-int letterDigit(char c, bool& negative)
+// The digit an ASDF letter stands for, and whether its value is negative: "@" and "%" are 0, "A" to
+// "I" and "J" to "R" 1 to 9, "a" to "i" and "j" to "r" -1 to -9, "S" to "Z" 1 to 8, "s" 9.
+struct Letter {
+    unsigned char digit = 0;
+    bool negative = false;
+};
+
+constexpr std::array<Letter, 256> makeLetters()
 {
-    negative = (c >= 'a' && c <= 'i') || (c >= 'j' && c <= 'r');
-    if (c >= 'A' && c <= 'I')
-        return c - 'A' + 1;
-    if (c >= 'J' && c <= 'R')
-        return c - 'J' + 1;
-    if (negative)
-        return c <= 'i' ? c - 'a' + 1 : c - 'j' + 1;
-    if (c >= 'S' && c <= 'Z')
-        return c - 'S' + 1;
-    return c == 's' ? 9 : 0;
+    std::array<Letter, 256> t{};
+    for (int k = 0; k < 9; ++k) {
+        t['A' + k] = t['J' + k] = {static_cast<unsigned char>(k + 1), false};
+        t['a' + k] = t['j' + k] = {static_cast<unsigned char>(k + 1), true};
+    }
+    for (int k = 0; k < 8; ++k)
+        t['S' + k] = {static_cast<unsigned char>(k + 1), false};
+    t['s'] = {9, false};
+    return t;
+}
+
+constexpr std::array<Letter, 256> Letters = makeLetters();
+
+// Eighteen decimal digits always fit in 63 bits; a longer run is read digit by digit with a check.
+constexpr std::ptrdiff_t QuickDigits = 18;
+
+// Reads the digits at p into magnitude (which may hold digits already: quick more of them are
+// read unchecked) and returns their end. Beyond 64 bits the magnitude sticks at the largest.
+const char* readDigits(const char* p, const char* end, std::uint64_t& magnitude, std::ptrdiff_t quick)
+{
+    const char* const bound = end - p > quick ? p + quick : end;
+    for (; p != bound; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+        if (digit > 9)
+            return p;
+        magnitude = magnitude * 10 + digit;
+    }
+    while (p != end && isDigit(*p))
+        addDigit(magnitude, *p++);
+    return p;
 }
 
 // The integer of a sign and a magnitude; beyond 64 bits it stays at the largest magnitude.
@@ -57,19 +83,6 @@ std::int64_t integerValue(std::uint64_t magnitude, bool negative)
 {
     const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     return signedValue(std::min(magnitude, limit), negative);
-}
-
-// A signed decimal integer, as expandToken writes it.
-std::int64_t integerOf(std::string_view text)
-{
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-        ++i;
-    std::uint64_t magnitude = 0;
-    for (; i < text.size(); ++i)
-        addDigit(magnitude, text[i]);
-    return integerValue(magnitude, negative);
 }
 
 // A value of a data line: an exact integer, or a double once a decimal number took part.
@@ -86,180 +99,155 @@ struct Value {
     }
 };
 
-// Decodes one data line, token by token, into the values that follow those already held.
-class LineReader
+// A point directly followed by a digit begins a plain number (".5"); other points separate.
+bool pointBeginsNumber(const char* p, const char* end)
 {
-  public:
-    LineReader(std::string_view text, std::vector<double>& values, std::size_t limit)
-        : p(text.data()), end(text.data() + text.size()), values(values), start(values.size()), limit(limit)
-    {
-    }
+    return *p == '.' && p + 1 != end && isDigit(p[1]);
+}
 
-    // Reads the abscissa: the first character whatever it is, with the digits and points after it.
-    // False for a line that holds nothing.
-    bool readAbscissa(double* abscissa)
-    {
-        skipSeparators();
-        if (classOf() == End)
-            return false;
-        const char* a = p++;
-        while (p != end && (isDigit(*p) || *p == '.'))
-            ++p;
-        p = exponentEnd(a, p);
-        double x = 0;
-        if (abscissa)
-            *abscissa = parseStreamNumber(a, p, x) != a ? x : static_cast<double>(UNSET_VALUE);
-        return true;
-    }
-
-    void readValues()
-    {
-        while (!full()) {
-            skipSeparators();
-            switch (classOf()) {
-            case Digit:
-            case Sign:
-            case Separator: // a point that begins a number
-                add(plainNumber(), JcampValueKind::Plain);
-                break;
-            case Sqz:
-                add(Value::of(integerOf(expanded())), JcampValueKind::Sqz);
-                break;
-            case Dif:
-                difference();
-                break;
-            case Dup:
-                repeat();
-                break;
-            case Missing:
-                ++p;
-                add(Value::of(0), kind); // the kind stays as it was
-                break;
-            default:
-                return; // the end of the line, or a NUL byte
-            }
-        }
-    }
-
-    std::size_t count() const { return values.size() - start; }
-    JcampValueKind lastKind() const { return kind; }
-
-  private:
-    int classOf() const { return p == end ? int(End) : int(Classes[static_cast<unsigned char>(*p)]); }
-    bool full() const { return values.size() >= limit; }
-    // A point directly followed by a digit begins a plain number (".5"); other points separate.
-    bool pointBeginsNumber() const { return *p == '.' && p + 1 != end && isDigit(p[1]); }
-
-    void skipSeparators()
-    {
-        while (classOf() == Separator && !pointBeginsNumber())
-            ++p;
-    }
-
-    // An ASDF letter and the digits after it.
-    std::string_view takeToken()
-    {
-        const char* t = p++;
-        while (p != end && isDigit(*p))
-            ++p;
-        return std::string_view(t, static_cast<std::size_t>(p - t));
-    }
-
-    // The ASDF token at the read position, expanded to its digits: in a buffer of the line for the
-    // usual few digits, in a string of its own for a longer one.
-    std::string_view expanded()
-    {
-        const std::string_view t = takeToken();
-        if (t.size() < sizeof shortToken)
-            return std::string_view(shortToken, JcampHeader::expandToken(t, shortToken));
-        longToken = JcampHeader::expandToken(t);
-        return longToken;
-    }
-
-    // An "E" or "e" belongs to a plain number only right after its digits or point and when a sign
-    // and a digit follow; otherwise it keeps its ASDF meaning.
-    const char* exponentEnd(const char* number, const char* q) const
-    {
-        if (q == number || !(isDigit(q[-1]) || q[-1] == '.'))
-            return q;
-        if (end - q >= 3 && (*q == 'E' || *q == 'e') && (q[1] == '+' || q[1] == '-') && isDigit(q[2])) {
-            q += 3;
-            while (q != end && isDigit(*q))
-                ++q;
-        }
+// An "E" or "e" belongs to a plain number only right after its digits or point and when a sign
+// and a digit follow; otherwise it keeps its ASDF meaning. Returns the end of the number whose
+// digits or point end at q.
+const char* exponentEnd(const char* number, const char* q, const char* end)
+{
+    if (q == number || !(isDigit(q[-1]) || q[-1] == '.'))
         return q;
+    if (end - q >= 3 && (*q == 'E' || *q == 'e') && (q[1] == '+' || q[1] == '-') && isDigit(q[2])) {
+        q += 3;
+        while (q != end && isDigit(*q))
+            ++q;
     }
+    return q;
+}
 
-    // [sign] digits [. digits] [exponent]: an exact integer, or a double when it has a point or an
-    // exponent. A lone sign reads as 0.
-    Value plainNumber()
-    {
-        const char* number = p;
-        const bool negative = *p == '-';
-        if (*p == '+' || *p == '-')
+// The plain number at p: [sign] digits [. digits] [exponent], an exact integer, or a double when
+// it has a point or an exponent. A lone sign reads as 0. Moves p past it.
+Value plainNumber(const char*& p, const char* end)
+{
+    const char* const number = p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* const digits = p;
+    std::uint64_t magnitude = 0;
+    p = readDigits(p, end, magnitude, QuickDigits);
+    // The usual number: digits alone, up to a blank, the next token or the line's end.
+    if (p == end || !(*p == '.' || *p == 'E' || *p == 'e'))
+        return Value::of(integerValue(magnitude, negative));
+    const char* const integerEnd = p;
+    if (*p == '.' && (p != digits || pointBeginsNumber(p, end)))
+        for (++p; p != end && isDigit(*p);)
             ++p;
-        // The integer is read as the digits are passed, for the usual number without point.
-        const char* digits = p;
-        std::uint64_t magnitude = 0;
-        for (; p != end && isDigit(*p); ++p)
-            addDigit(magnitude, *p);
-        const char* integerEnd = p;
-        if (p != end && *p == '.' && (p != digits || pointBeginsNumber()))
-            for (++p; p != end && isDigit(*p);)
-                ++p;
-        if (p != digits)
-            p = exponentEnd(number, p);
-        if (p == integerEnd)
-            return Value::of(integerValue(magnitude, negative));
-        double v = 0;
-        parseStreamNumber(number, p, v);
-        return Value{false, 0, v};
-    }
+    if (p != digits)
+        p = exponentEnd(number, p, end);
+    if (p == integerEnd)
+        return Value::of(integerValue(magnitude, negative));
+    double v = 0;
+    parseStreamNumber(number, p, v);
+    return Value{false, 0, v};
+}
 
-    // A difference adds to the value before it; a line cannot begin with one, so it starts from 0.
-    void difference()
-    {
-        lastDifference = integerOf(expanded());
-        add(count() > 0 ? last.plus(lastDifference) : Value::of(0), JcampValueKind::Dif);
-    }
+// The magnitude of the ASDF letter at p and the digits after it. Moves p past them.
+std::uint64_t tokenMagnitude(const char*& p, const char* end)
+{
+    std::uint64_t magnitude = Letters[static_cast<unsigned char>(*p++)].digit;
+    if (p != end && isDigit(*p)) // most tokens are their letter alone
+        p = readDigits(p, end, magnitude, QuickDigits - 1);
+    return magnitude;
+}
 
-    // The value before the count stands count times in all, rising or falling by the last
-    // difference after a DIF token; with nothing before it on the line, the count gives zeros.
-    void repeat()
-    {
-        std::uint64_t times = 0;
-        for (char c : expanded())
-            addDigit(times, c);
-        const bool first = count() == 0;
-        if (first)
-            last = Value::of(0);
-        std::uint64_t more = first ? times : (times > 0 ? times - 1 : 0);
-        more = std::min<std::uint64_t>(more, limit - values.size());
-        for (std::uint64_t k = 0; k < more; ++k) {
-            if (!first && kind == JcampValueKind::Dif)
-                last = last.plus(lastDifference);
-            values.push_back(last.asDouble());
+// The signed value of the SQZ or DIF token at p. Moves p past it.
+std::int64_t tokenValue(const char*& p, const char* end)
+{
+    const bool negative = Letters[static_cast<unsigned char>(*p)].negative;
+    return integerValue(tokenMagnitude(p, end), negative);
+}
+
+// Decodes the values of a data line from p on, token by token, appending them to values but no
+// more than room of them. Returns how many it appended, and in kindOut that of the last
+// value-giving token.
+std::size_t readValues(const char* p, const char* const end, std::vector<double>& values, const std::size_t room,
+                       JcampValueKind& kindOut)
+{
+    // The values reach the vector a few at a time, so that adding one is a store, not a call.
+    double pending[32];
+    double* next = pending;
+    const auto add = [&](double v) {
+        *next++ = v;
+        if (next == std::end(pending)) {
+            values.insert(values.end(), pending, next);
+            next = pending;
         }
-    }
-
-    void add(Value v, JcampValueKind k)
-    {
-        last = v;
-        kind = k;
-        values.push_back(v.asDouble());
-    }
-
-    const char* p;
-    const char* const end;
-    std::vector<double>& values;
-    const std::size_t start;
-    const std::size_t limit;
-    char shortToken[32];
-    std::string longToken;
+    };
+    std::size_t left = room;
     Value last;
     std::int64_t lastDifference = 0;
     JcampValueKind kind = JcampValueKind::None;
-};
+    while (left > 0 && p != end) {
+        if (*p == ' ') { // the usual separator
+            ++p;
+            continue;
+        }
+        const int cls = Classes[static_cast<unsigned char>(*p)];
+        switch (cls) {
+        case Separator:
+            if (!pointBeginsNumber(p, end)) {
+                ++p;
+                continue;
+            }
+            [[fallthrough]];
+        case Digit:
+        case Sign:
+            last = plainNumber(p, end);
+            kind = JcampValueKind::Plain;
+            break;
+        case Sqz:
+        case Dif: {
+            const std::int64_t value = tokenValue(p, end);
+            if (cls == Sqz) {
+                last = Value::of(value);
+                kind = JcampValueKind::Sqz;
+            } else {
+                // A line cannot begin with a difference: it starts from 0.
+                lastDifference = value;
+                last = left < room ? last.plus(lastDifference) : Value::of(0);
+                kind = JcampValueKind::Dif;
+            }
+            break;
+        }
+        case Dup: {
+            // The value before the count stands count times in all, rising or falling by the last
+            // difference after a DIF token; with nothing before it on the line, the count gives
+            // zeros. The kind stays as it was.
+            const std::uint64_t times = tokenMagnitude(p, end);
+            const bool first = left == room;
+            if (first)
+                last = Value::of(0);
+            const std::uint64_t more = std::min<std::uint64_t>(first ? times : (times > 0 ? times - 1 : 0), left);
+            const bool rising = !first && kind == JcampValueKind::Dif;
+            for (std::uint64_t k = 0; k < more; ++k) {
+                if (rising)
+                    last = last.plus(lastDifference);
+                add(last.asDouble());
+            }
+            left -= more;
+            continue;
+        }
+        case Missing:
+            ++p;
+            last = Value::of(0); // the kind stays as it was
+            break;
+        default:
+            p = end; // a NUL byte ends the line
+            continue;
+        }
+        add(last.asDouble());
+        --left;
+    }
+    values.insert(values.end(), pending, next);
+    kindOut = kind;
+    return room - left;
+}
 
 } // namespace
 
@@ -268,53 +256,29 @@ int JcampHeader::classifyChar(char c)
     return Classes[static_cast<unsigned char>(c)];
 }
 
-std::size_t JcampHeader::expandToken(std::string_view token, char* out)
-{
-    char* p = out;
-    if (token.empty())
-        return 0;
-    switch (classifyChar(token[0])) {
-    case Digit:
-    case Sign:
-        *p++ = token[0];
-        break;
-    case Missing:
-        *p++ = '0';
-        break;
-    case Sqz:
-    case Dif:
-    case Dup: {
-        bool negative;
-        const int digit = letterDigit(token[0], negative);
-        if (negative)
-            *p++ = '-';
-        *p++ = static_cast<char>('0' + digit);
-        break;
-    }
-    default:
-        break; // any other first character is dropped
-    }
-    p = std::copy(token.begin() + 1, token.end(), p);
-    return static_cast<std::size_t>(p - out);
-}
-
-std::string JcampHeader::expandToken(std::string_view token)
-{
-    std::string out(token.size() + 1, '\0');
-    out.resize(expandToken(token, out.data()));
-    return out;
-}
-
-std::size_t JcampHeader::decodeLine(std::string_view text, double* abscissa, std::vector<double>& values,
+std::size_t JcampHeader::decodeLine(std::string_view text, JcampAbscissa* abscissa, std::vector<double>& values,
                                     JcampValueKind& kind, std::size_t limit)
 {
     kind = JcampValueKind::None;
-    LineReader reader(text, values, limit);
-    if (!reader.readAbscissa(abscissa) || values.size() >= limit)
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && Classes[static_cast<unsigned char>(*p)] == Separator && !pointBeginsNumber(p, end))
+        ++p;
+    if (p == end || *p == '\0')
         return 0;
-    reader.readValues();
-    kind = reader.lastKind();
-    return reader.count();
+    // The abscissa: the first character whatever it is, with the digits and points after it. The
+    // usual plain decimal is read on the way.
+    const char* const a = p;
+    double quick = std::numeric_limits<double>::quiet_NaN();
+    const char* const plain = parseNumberRoughly(a, end, quick);
+    for (p = plain != a ? plain : a + 1; p != end; ++p)
+        if (static_cast<unsigned char>(*p) - unsigned('0') > 9 && *p != '.')
+            break;
+    p = exponentEnd(a, p, end);
+    if (abscissa)
+        *abscissa = {std::string_view(a, static_cast<std::size_t>(p - a)),
+                     p == plain ? quick : std::numeric_limits<double>::quiet_NaN()};
+    return values.size() < limit ? readValues(p, end, values, limit - values.size(), kind) : 0;
 }
 
 JcampStatus JcampHeader::decodeXyData(const JcampRecord& record, const JcampLines& lines)
@@ -354,10 +318,27 @@ class AbscissaCheck
         active = std::isfinite(step) && step != 0 && std::isfinite(factor) && std::isfinite(tolerance);
     }
 
-    // Whether a line whose first value is point i may carry the abscissa x (as written).
-    bool holds(std::size_t i, double x) const
+    // Whether a line whose first value is point i may carry the abscissa x.
+    bool holds(std::size_t i, const JcampAbscissa& x) const
     {
-        return !active || std::fabs(x * factor - (firstX + static_cast<double>(i) * step)) <= tolerance;
+        if (!active)
+            return true;
+        const double expected = firstX + static_cast<double>(i) * step;
+        // The quick reading settles it, unless the line lies so near the edge of its tolerance
+        // that only the exact reading can.
+        if (!std::isnan(x.quick)) {
+            const double off = std::fabs(x.quick * factor - expected);
+            const double doubt = 1e-12 * (std::fabs(x.quick * factor) + std::fabs(expected));
+            if (off < tolerance - doubt)
+                return true;
+            if (off > tolerance + doubt)
+                return false;
+        }
+        const char* const begin = x.text.data();
+        double exact;
+        if (parseStreamNumber(begin, begin + x.text.size(), exact) == begin)
+            exact = static_cast<double>(UNSET_VALUE);
+        return std::fabs(exact * factor - expected) <= tolerance;
     }
 
   private:
@@ -404,7 +385,7 @@ JcampStatus JcampHeader::decodeValues(const JcampRecord& record, const JcampLine
             v.resize(n);
         }
         JcampValueKind kind;
-        double x = 0;
+        JcampAbscissa x;
         const std::size_t got = decodeLine(lines.text(k), &x, v, kind, limit);
         if (got == 0) {
             // An empty line, or one with only an abscissa, leaves the check value waiting.

@@ -176,6 +176,7 @@ class TestCaptureImage : public QObject
     void copyThroughShortcut();
     void shortcutsNamedInTooltip();
     void readoutFollowsThePointer();
+    void destroyedWhileReadingValues();
     void windowsOpenInsideTheScreen();
 
   private:
@@ -809,6 +810,24 @@ void TestCaptureImage::readoutFollowsThePointer()
     QApplication::sendEvent(canvas, &leave);
     QCOMPARE(plot.footer().text(), QStringLiteral(" "));
     QLocale::setDefault(previous);
+}
+
+// A window destroyed while its plot shows the values under the pointer (a test, a program ended
+// without its windows being closed first) takes the plot down whole: the plot's hiding must not
+// reach a plot that is half gone.
+void TestCaptureImage::destroyedWhileReadingValues()
+{
+    writeCalibrationFiles(QDir::current(), 0.1, 0.3, 0.5, 0.18);
+    auto window = std::make_unique<CaptureImage>();
+    calibration::Plot& plot = window->calibrationPlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QWidget* canvas = plot.canvas();
+    const QPoint pos(qRound(plot.transform(QwtPlot::xBottom, 1.1)), canvas->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QVERIFY(plot.footer().text().startsWith(QStringLiteral("1")));
+    window.reset();
 }
 
 // Both windows open inside the screen the test runs on (offscreen, or a 1366x768 or a 1920x1080

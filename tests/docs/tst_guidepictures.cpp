@@ -1,6 +1,8 @@
 // The pictures of docs/guide-tp.md and of the README are the ones scripts/screenshot writes, and
 // they are committed: a picture referenced but never made, made but never shown, or drawn by hand
-// beside them in docs/images/ fails here. The pictures are checked, never made, by this test.
+// beside them in docs/images/ fails here, and so does one taken outside the French locale of the lab
+// PCs (the tool records the locale in each PNG file). The pictures are checked, never made, by this
+// test.
 #include "workdir.h"
 
 #include <QImageReader>
@@ -61,6 +63,7 @@ class GuidePicturesTest : public QObject
     void everyListedPictureIsShown();
     void listedPicturesAreCommittedPngFiles();
     void imagesFolderHoldsOnlyListedPictures();
+    void shownPicturesWereTakenInFrench();
 };
 
 void GuidePicturesTest::initTestCase()
@@ -112,6 +115,21 @@ void GuidePicturesTest::imagesFolderHoldsOnlyListedPictures()
     for (const QString& name : images.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = QStringLiteral("docs/images/") + name;
         QVERIFY2(listed.contains(path), qPrintable(path + " is not made by scripts/screenshot"));
+    }
+}
+
+void GuidePicturesTest::shownPicturesWereTakenInFrench()
+{
+    const QStringList shown =
+        picturesShownBy(QStringLiteral("docs/guide-tp.md")) + picturesShownBy(QStringLiteral("README.md"));
+    QVERIFY(!shown.isEmpty());
+    for (const QString& path : shown) {
+        QImageReader reader(QDir(SourceDir).filePath(path), "png");
+        const QString locale = reader.text(QStringLiteral("Locale"));
+        QVERIFY2(locale == QLatin1String("fr_FR"),
+                 qPrintable(QStringLiteral("%1 was taken under the locale \"%2\", not fr_FR: remake it with "
+                                           "scripts/screenshot")
+                                .arg(path, locale)));
     }
 }
 

@@ -86,6 +86,9 @@ TEST_CASE(normalisationCleansLinesAndLabels)
         CHECK_EQ(normalised(in)[0], out);
     // A NUL byte ends its line, as a C string would.
     CHECK_EQ(normalised(std::string("12 3\0 45", 8))[0], std::string("12 3"));
+    // Each line by itself, wherever in the file the TAB, the comment or the NUL byte is.
+    CHECK_EQ(normalised(std::string("1 2\n3\t4 $$ c\n5\0 6\n7", 19)),
+             (std::vector<std::string>{"1 2", "3 4", "5", "7"}));
     // Values keep their case; only the label changes.
     CHECK_EQ(normalised("##origin=Lab Korval")[0], std::string("##ORIGIN=Lab Korval"));
 }

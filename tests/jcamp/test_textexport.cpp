@@ -129,6 +129,9 @@ TEST_CASE(theNumberFormatterIsPrintfG)
                                   4.9e-324,
                                   2.2250738585072014e-308,
                                   0.30000000000000004};
+    // Every six-digit significand, with as many trailing zeros to drop as it has.
+    for (int n = 100000; n <= 999999; ++n)
+        values.push_back(n / 1000.0);
     std::mt19937_64 rng(5);
     for (int k = 0; k < 100000; ++k) {
         // Any bit pattern: every magnitude, subnormals, infinities and NaNs.

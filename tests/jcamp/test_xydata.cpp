@@ -1,11 +1,14 @@
 // XYDATA decoding: character classes, ASDF tokens, data lines, check values and bounds.
 
 #include "check.h"
+#include "jcamp/numbers.h"
 #include "tools/jdxencode/jdxencode.h"
 #include "util.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 using namespace testutil;
 
@@ -14,10 +17,10 @@ namespace
 
 using Values = std::vector<double>;
 
-Values line(const std::string& text, JcampValueKind* kindOut = nullptr, double* abscissaOut = nullptr)
+Values line(const std::string& text, JcampValueKind* kindOut = nullptr, JcampAbscissa* abscissaOut = nullptr)
 {
     Values v;
-    double x = -1;
+    JcampAbscissa x{"none", -1};
     JcampValueKind kind = JcampValueKind::None;
     const std::size_t got = JcampHeader::decodeLine(text, &x, v, kind);
     CHECK_EQ(got, v.size());
@@ -43,15 +46,26 @@ TEST_CASE(charactersFallIntoTheirClasses)
     CHECK_EQ(JcampHeader::classifyChar('\xe9'), 0);
 }
 
-TEST_CASE(tokensExpandToTheirDigits)
+TEST_CASE(everyLetterStandsForItsDigit)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"A23", "123"}, {"@5", "05"},    {"i", "-9"},  {"a0", "-10"}, {"J", "1"},   {"j5", "-15"},
-        {"%", "0"},     {"r12", "-912"}, {"T", "2"},   {"s", "9"},    {"S0", "10"}, {"?", "0"},
-        {"7", "7"},     {"-4", "-4"},    {"+4", "+4"}, {"#12", "12"}, {"", ""},
+    // SQZ and DIF letters give the token's first digit and its sign; DUP letters a repeat count.
+    const std::vector<std::pair<std::string, Values>> cases = {
+        {"4000 @ABCDEFGHI", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"4000 abcdefghi", {-1, -2, -3, -4, -5, -6, -7, -8, -9}},
+        {"4000 @JKLMNOPQR", {0, 1, 3, 6, 10, 15, 21, 28, 36, 45}},
+        {"4000 I%jklmnopqr", {9, 9, 8, 6, 3, -1, -6, -12, -19, -27, -36}},
+        {"4000 A23@5a0", {123, 5, -10}},
+        {"4000 A23J05r12", {123, 228, -684}},
     };
-    for (const auto& [in, out] : cases)
-        CHECK_EQ(JcampHeader::expandToken(in), out);
+    for (const auto& [text, values] : cases) {
+        CHECK_EQ(line(text), values);
+        if (!check::same(line(text), values))
+            check::fail(__FILE__, __LINE__, "line " + text);
+    }
+    const std::string dups = "STUVWXYZs";
+    for (std::size_t k = 0; k < dups.size(); ++k)
+        CHECK_EQ(line(std::string("4000 B") + dups[k]), Values(k + 1, 2.0));
+    CHECK_EQ(line("4000 BS0"), Values(10, 2.0));
 }
 
 TEST_CASE(dataLinesInEveryForm)
@@ -96,6 +110,8 @@ TEST_CASE(dataLinesInEveryForm)
         {"4000A?T", {1, 0, 0}, K::Sqz},
         // A lone sign reads as 0.
         {"4000 1 - 2", {1, 0, 2}, K::Plain},
+        // A NUL byte ends the line.
+        {std::string("4000 1 2\0 3", 11), {1, 2}, K::Plain},
         {"4000", {}, K::None},
         {"   4000   ", {}, K::None},
         {"", {}, K::None},
@@ -112,19 +128,49 @@ TEST_CASE(dataLinesInEveryForm)
 
 TEST_CASE(abscissaeAreReadWholeAndSetAside)
 {
-    double x = 0;
-    line("4.0E+03 1 2", nullptr, &x);
-    CHECK_EQ(x, 4000.0);
+    // The text of each, and its quick reading where it is a plain decimal (NaN where not).
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::tuple<std::string, std::string, double>> cases = {
+        {"4400.5A", "4400.5", 4400.5},
+        {"  -12.5 1", "-12.5", -12.5},
+        {"+3998.25,1", "+3998.25", 3998.25},
+        {".5 1", ".5", 0.5},
+        {"4.0E+03 1 2", "4.0E+03", none},
+        {"1.2.3 4", "1.2.3", none},
+        {"A12 3", "A12", none},
+        {"-A 3", "-", none},
+        {"12345678901234567890 1", "12345678901234567890", none},
+        {"  ", "none", -1},
+    };
+    for (const auto& [text, abscissa, quick] : cases) {
+        JcampAbscissa x;
+        line(text, nullptr, &x);
+        CHECK_EQ(std::string(x.text), abscissa);
+        CHECK(std::isnan(quick) ? std::isnan(x.quick) : x.quick == quick);
+    }
     CHECK_EQ(line("4.0E+03 1 2"), (Values{1, 2}));
-    line("4400.5A", nullptr, &x);
-    CHECK_EQ(x, 4400.5);
-    line("-12.5 1", nullptr, &x);
-    CHECK_EQ(x, -12.5);
-    x = 123;
-    Values v;
-    JcampValueKind kind;
-    CHECK_EQ(JcampHeader::decodeLine("  ", &x, v, kind), std::size_t(0));
-    CHECK_EQ(x, 123.0); // an empty line sets no abscissa
+}
+
+TEST_CASE(roughReadingsStayWithinTheirBound)
+{
+    for (const std::string text : {"4399.9604999605", "4399.6044999560045", "-0.5", "+.5", "5.", "007", "0",
+                                   "0.00000000000012345", "9999999999999999999", "-999999999.9999999999",
+                                   "0.30000000000000004"}) {
+        double exact = 0, rough = 0;
+        const char* const end = text.data() + text.size();
+        const bool read = jcampnum::parseNumber(text, exact) && jcampnum::parseNumberRoughly(text.data(), end, rough) == end;
+        if (!read || !(std::fabs(rough - exact) <= std::ldexp(std::fabs(exact), -51)))
+            check::fail(__FILE__, __LINE__, text);
+    }
+    // Where the plain decimal ends; more than 19 digits read as NaN, no digit at all as nothing.
+    const std::vector<std::pair<std::string, std::size_t>> ends = {
+        {"12.5e3", 4}, {"1.2.3", 3}, {"7A", 1}, {"-.", 0}, {"", 0}, {"+", 0}, {".", 0}, {"x1", 0},
+        {"12345678901234567890,1", 20}};
+    for (const auto& [text, length] : ends) {
+        double x = 7;
+        CHECK_EQ(jcampnum::parseNumberRoughly(text.data(), text.data() + text.size(), x), text.data() + length);
+        CHECK(length == 0 ? x == 7 : length < 20 || std::isnan(x));
+    }
 }
 
 TEST_CASE(tokensOfAnyLengthSaturateInsteadOfOverflowing)
@@ -146,7 +192,7 @@ TEST_CASE(tokensOfAnyLengthSaturateInsteadOfOverflowing)
 TEST_CASE(repeatCountsNeverWritePastTheLimit)
 {
     Values v;
-    double x;
+    JcampAbscissa x;
     JcampValueKind kind;
     CHECK_EQ(JcampHeader::decodeLine("4000 1 s99999999999999999999", &x, v, kind, 7), std::size_t(7));
     CHECK_EQ(v, (Values{1, 1, 1, 1, 1, 1, 1}));
@@ -346,6 +392,11 @@ TEST_CASE(alteredDataLinesAreFound)
         {spectrum("4000 1 2\n3997 3 4\n3991 5\n"), "none"},
         {spectrum("4000 1 2\n3995 3 4\n3993 5\n"), "none"},
         {spectrum("4000 1 2\n3994.9 3 4\n3992 5\n"), "line 13"},
+        // At the very edge of that, the exact reading of X decides (a quick one would let these
+        // two pass).
+        {spectrum("4000 1 2\n3997.0000040000004 3 4\n3992 5\n"), "line 13"},
+        {spectrum("4000 1 2\n3994.9999959999996 3 4\n3992 5\n"), "line 13"},
+        {spectrum("4000 1 2\n3997.000004 3 4\n3992 5\n"), "none"},
         {spectrum("4000 1 2\n? 3 4\n3992 5\n"), "line 13"},
         // X in units of XFACTOR (a header line more: the data start at line 13).
         {spectrum("2000 1 2\n1998 3 4\n1996 5\n", "5", "##XFACTOR=2\n"), "none"},

@@ -1,16 +1,17 @@
 // Benchmark of jdx2txt as a whole process (not a test). Each run is a fresh process converting a
 // JCAMP-DX file into a text file that does not exist yet, timed from its spawn to its end; what is
 // compared runs by turns, and every figure is a median.
-//   1,000,000 points, DIFDUP and AFFN: jdx2txt against the parse alone of a JavaScript JCAMP-DX
-//     parser, timed by the parser's own process around its convert() call. Budget: jdx2txt at
-//     least 1.5 times faster.
+//   100,000, 1,000,000 and 10,000,000 points, DIFDUP and AFFN: jdx2txt against the parse alone of
+//     a JavaScript JCAMP-DX parser, timed by the parser's own process around its convert() call.
+//     Budget: jdx2txt at least 1.5 times faster.
 //   10,000,000 points, DIFDUP and AFFN: jdx2txt against a reference build of jdx2txt, pair by pair,
-//     the order swapped from one pair to the next, with the processes' user and system times
-//     beside their elapsed ones. Budget: no slower (in elapsed time, the median of the pairs' ratios).
+//     the order swapped from one pair to the next, with the processes' elapsed and system times
+//     beside their user times. Budget: no more user time (the median of the pairs' ratios).
 //
 // bench_jdx2txt --jdx2txt PATH [--peer NODE SCRIPT] [--reference PATH] [--runs N]
 //   --peer       the parser's timing script (jcampconverter-parse.mjs) and the node that runs it
 //   --reference  the reference jdx2txt
+//   --runs       runs of each comparison (by default more for the smaller spectra)
 // A comparison whose program is not given is left out.
 
 #include "tools/jcampbench/benchdata.h"
@@ -195,12 +196,24 @@ void describe(const Spectrum& s, const std::string& program)
                 static_cast<double>(benchFileSize(s.output)) / 1e6);
 }
 
+// A count of points as the figures write it: "1,000,000".
+std::string grouped(std::size_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 void againstPeer(const std::vector<Spectrum>& spectra, const std::string& jdx2txt, const std::string& node,
                  const std::string& script, std::size_t points, int runs)
 {
-    std::printf("1,000,000 points: jdx2txt (whole process, new text file) against jcampconverter 12.5.3 "
+    std::printf("%s points: jdx2txt (whole process, new text file) against jcampconverter 12.5.3 "
                 "(convert() alone, in node, after one untimed call), %d runs by turns, medians\n",
-                runs);
+                grouped(points).c_str(), runs);
     for (const Spectrum& s : spectra) {
         describe(s, jdx2txt);
         Peer peer(node, script, s.input);
@@ -216,8 +229,9 @@ void againstPeer(const std::vector<Spectrum>& spectra, const std::string& jdx2tx
         const double a = median(ours), b = median(theirs);
         std::printf("    jdx2txt                   %8.1f ms\n", a * 1e3);
         std::printf("    jcampconverter convert()  %8.1f ms\n", b * 1e3);
-        std::printf("    budget: jdx2txt %-6s at least 1.5 x faster than the JavaScript parse: %.2f x  %s\n",
-                    s.name, b / a, verdict(b / a >= 1.5));
+        std::printf("    budget: jdx2txt %-6s at %s points at least 1.5 x faster than the JavaScript parse: "
+                    "%.2f x  %s\n",
+                    s.name, grouped(points).c_str(), b / a, verdict(b / a >= 1.5));
     }
 }
 
@@ -262,11 +276,11 @@ void againstReference(const std::vector<Spectrum>& spectra, const std::string& j
         std::printf("    reference jdx2txt         %8.1f ms  %8.1f ms  %8.1f ms\n", wall[1] * 1e3,
                     user[1] * 1e3, system[1] * 1e3);
         std::printf(
-            "    ratio, pair by pair       %8.3f     %8.3f     %8.3f     (medians; elapsed from %.3f to "
-            "%.3f)\n",
-            wall[2], user[2], system[2], wall[3], wall[4]);
-        std::printf("    budget: jdx2txt %-6s no slower than the reference: %.3f x its elapsed time  %s\n",
-                    s.name, wall[2], verdict(wall[2] <= 1.0));
+            "    ratio, pair by pair       %8.3f     %8.3f     %8.3f     (medians; user from %.3f to %.3f)\n",
+            wall[2], user[2], system[2], user[3], user[4]);
+        std::printf("    budget: jdx2txt %-6s at 10,000,000 points no more user time than the reference: %.3f x  "
+                    "%s\n",
+                    s.name, user[2], verdict(user[2] <= 1.0));
         std::remove(referenceOutput.c_str());
     }
 }
@@ -297,22 +311,26 @@ int main(int argc, char** argv)
     const std::string dir = makeBenchFolder("bench-jdx2txt");
     if (dir.empty())
         return 1;
-    std::vector<std::string> written;
-    if (!script.empty()) {
-        constexpr std::size_t points = 1000000;
-        const std::vector<Spectrum> spectra = writeSpectra(dir, points, "1M");
-        againstPeer(spectra, jdx2txt, node, script, points, runs > 0 ? runs : 11);
-        for (const Spectrum& s : spectra)
-            written.insert(written.end(), {s.input, s.output});
+    // Each size's files are written once and removed once both comparisons that use them ran.
+    struct Size {
+        std::size_t points;
+        const char* tag;
+        int peerRuns;
+    };
+    for (const Size& size : {Size{100000, "100k", 21}, Size{1000000, "1M", 11}, Size{10000000, "10M", 5}}) {
+        const bool withReference = !reference.empty() && size.points == 10000000;
+        if (script.empty() && !withReference)
+            continue;
+        const std::vector<Spectrum> spectra = writeSpectra(dir, size.points, size.tag);
+        if (!script.empty())
+            againstPeer(spectra, jdx2txt, node, script, size.points, runs > 0 ? runs : size.peerRuns);
+        if (withReference)
+            againstReference(spectra, jdx2txt, reference, runs > 0 ? runs : 11);
+        for (const Spectrum& s : spectra) {
+            std::remove(s.input.c_str());
+            std::remove(s.output.c_str());
+        }
     }
-    if (!reference.empty()) {
-        const std::vector<Spectrum> spectra = writeSpectra(dir, 10000000, "10M");
-        againstReference(spectra, jdx2txt, reference, runs > 0 ? runs : 11);
-        for (const Spectrum& s : spectra)
-            written.insert(written.end(), {s.input, s.output});
-    }
-    for (const std::string& f : written)
-        std::remove(f.c_str());
     ::rmdir(dir.c_str());
     return 0;
 }

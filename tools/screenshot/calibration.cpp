@@ -7,12 +7,12 @@
 #include "tools/screenshot/pictures.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QStyle>
 #include <QTextBrowser>
 #include <cstdio>
 #include <qwt_plot.h>
+#include <qwt_text_label.h>
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: screenshot-calibration ROOT DATA_DIR\n");
         return 2;
     }
+    if (!pictures::inPictureLocale("screenshot-calibration"))
+        return 1;
     Q_INIT_RESOURCE(calibration);
     QApplication app(argc, argv);
     installQtFrenchTranslations(app);
@@ -29,7 +31,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "screenshot-calibration: no folder %s\n", argv[2]);
         return 1;
     }
-    QCursor::setPos(1270, 1010);
+    pictures::pointAway();
 
     pictures::PictureWriter writer(root, pictures::calibrationPictures());
     CaptureImage window;
@@ -58,8 +60,22 @@ int main(int argc, char* argv[])
     pictures::settle(500);
     plot->replot();
     pictures::settle(200);
-    const bool done = writer.grab(QStringLiteral("docs/images/calibration-resultats.png"), &window) &&
-                      writer.grab(QStringLiteral("docs/images/calibration-graphique.png"), plot) &&
-                      writer.complete();
+    if (!writer.grab(QStringLiteral("docs/images/calibration-resultats.png"), &window))
+        return 1;
+    // The pointer just above the 10 % solution's point (1.25 mol/L): the line below the legend reads
+    // that point and the fitted line there.
+    pictures::pointAt(plot, 1.25, 0.19);
+    const auto* footer = plot->footerLabel();
+    if (!pictures::waitUntil(
+            [&] { return footer->text().text().startsWith(QStringLiteral("1,25 mol/L : ")); }, 5000)) {
+        std::fprintf(stderr, "screenshot-calibration: the plot reads \"%s\" under the pointer\n",
+                     qPrintable(footer->text().text()));
+        return 1;
+    }
+    pictures::settle(200);
+    const bool done =
+        writer.grab(QStringLiteral("docs/images/calibration-graphique.png"), plot) && writer.complete();
+    // Closed as the user closes it, which hides the plot while it still reads under the pointer.
+    window.close();
     return done ? 0 : 1;
 }

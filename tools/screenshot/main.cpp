@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -229,8 +229,17 @@ bool Session::failures()
     if (!grabWindow("docs/images/echec-transmission-incomplete.png"))
         return false;
 
-    qputenv("KORVAL_IR_SERIAL_DEVICE",
-            QFile::encodeName(QDir::current().filePath(QStringLiteral("ttyUSB0"))));
+    // A USB serial adapter that is not plugged in: the first of the usual names that this computer
+    // does not have, so that the link can never open.
+    QString adapter;
+    for (int n = 0; n < 10 && adapter.isEmpty(); ++n) {
+        const QString name = QStringLiteral("/dev/ttyUSB%1").arg(n);
+        if (!QFileInfo::exists(name))
+            adapter = name;
+    }
+    if (adapter.isEmpty())
+        return fail("every /dev/ttyUSB0 to /dev/ttyUSB9 is there: no absent adapter to show");
+    qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(adapter));
     if (!press("pushButton_2") || !consoleHas(QStringLiteral("Erreur de connexion sur le COM1")))
         return fail("the missing device was not reported");
     combo->setCurrentIndex(0);
@@ -260,8 +269,20 @@ bool Session::display()
     if (!press("pushButton_7") || !press("pushButton_8") || !press("pushButton_9"))
         return false;
     zoomer->zoom(QRectF(QPointF(2950.0, 0.0), QPointF(3090.0, 0.35)));
-    if (!grabPlot("docs/images/serie-3018.png"))
+    // The pointer just above the peaks at 3018 cm-1: the plot shows its coordinates beside it, the
+    // main window's status bar the value of each curve there.
+    plot->resize(600, 600);
+    settle(300);
+    pictures::pointAt(plot, 3018.0, 0.31);
+    auto* readout = child<QLabel>("valueReadout");
+    if (!readout ||
+        !waitUntil([&] { return readout->isVisible() && readout->text().startsWith("3018 cm-1 : "); }, 5000))
+        return fail("the status bar does not read the curves at 3018 cm-1");
+    if (!grabPlot("docs/images/serie-3018.png") || !grabWindow("docs/images/lecture-valeurs.png"))
         return false;
+    pictures::pointAway();
+    if (!waitUntil([&] { return !readout->isVisible(); }, 5000))
+        return fail("the status bar still reads the curves with the pointer away");
     zoomer->zoom(0);
     if (!press("pushButton_6") || !press("pushButton_7") || !press("pushButton_8") || !press("pushButton_9"))
         return false;
@@ -325,6 +346,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    if (!pictures::inPictureLocale("screenshot"))
+        return 1;
     Q_INIT_RESOURCE(korval);
     QApplication app(argc, argv);
     QApplication::setAttribute(Qt::AA_NativeWindows, true);
@@ -343,7 +366,7 @@ int main(int argc, char* argv[])
         return fail("cannot open a pseudo-terminal");
     qputenv("KORVAL_IR_SERIAL_DEVICE", QFile::encodeName(instrument.deviceName()));
     // The pointer away from every window: over a plot it would show its coordinates.
-    QCursor::setPos(1270, 1010);
+    pictures::pointAway();
 
     pictures::PictureWriter writer(root, pictures::acquisitionPictures());
     bool done = false;

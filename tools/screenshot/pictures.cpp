@@ -4,13 +4,17 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
+#include <qwt_plot.h>
 
 namespace pictures
 {
@@ -27,6 +31,7 @@ QStringList acquisitionPictures()
         QStringLiteral("docs/images/echec-connexion.png"),
         QStringLiteral("docs/images/etude-preliminaire.png"),
         QStringLiteral("docs/images/serie-3018.png"),
+        QStringLiteral("docs/images/lecture-valeurs.png"),
         QStringLiteral("docs/images/difference-A.png"),
         QStringLiteral("examples/bench/screenshot.png"),
         QStringLiteral("docs/images/affichage.png"),
@@ -45,6 +50,18 @@ QStringList calibrationPictures()
 QStringList allPictures()
 {
     return acquisitionPictures() + calibrationPictures();
+}
+
+bool inPictureLocale(const char* program)
+{
+    const QString name = QLocale::system().name();
+    if (name == QLatin1String(Locale))
+        return true;
+    std::fprintf(stderr,
+                 "%s: the locale is %s, and the pictures are taken under %s: run scripts/screenshot, or set "
+                 "LC_ALL=%s.UTF-8\n",
+                 program, qPrintable(name), Locale, Locale);
+    return false;
 }
 
 PictureWriter::PictureWriter(const QString& root, const QStringList& expected)
@@ -66,7 +83,9 @@ bool PictureWriter::grab(const QString& path, QWidget* widget)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(widget->grab().toImage())) {
+    QImage image = widget->grab().toImage();
+    image.setText(QLatin1String(LocaleKey), QLocale::system().name());
+    if (!writer.write(image)) {
         std::fprintf(stderr, "screenshot: cannot encode %s: %s\n", qPrintable(path),
                      qPrintable(writer.errorString()));
         return false;
@@ -91,6 +110,19 @@ bool PictureWriter::complete() const
         }
     }
     return all;
+}
+
+void pointAt(QwtPlot* plot, double x, double y)
+{
+    const QPoint point(qRound(plot->transform(QwtPlot::xBottom, x)),
+                       qRound(plot->transform(QwtPlot::yLeft, y)));
+    QCursor::setPos(plot->canvas()->mapToGlobal(point));
+}
+
+void pointAway()
+{
+    // The screen is 1280x1024 (scripts/screenshot).
+    QCursor::setPos(1270, 1010);
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -3,10 +3,12 @@
 // main window, the start-up work within it (ten conversions, value table, load into the arrays and
 // the table, CSV), and the bare window it is budgeted against (bench_bare_window: a Qt application
 // showing an empty QwtPlot, offscreen). Budget: the start-up work at most 1.5 times the bare window.
-// A naive fill of the table with its CSV is timed for comparison.
+// A naive fill of the table with its CSV is timed for comparison. Then a save as a user makes it:
+// from the press of "Sauver" on a spectrum already stored (its question answered as soon as it
+// shows) to the repaint of the plot window with the new spectrum, a figure without a budget.
 //
 // bench_startup [runs]        runs the measurements (default 15 runs of each, by turns), prints medians
-// bench_startup --child MODE  one measurement in this process (MODE full or naive)
+// bench_startup --child MODE  one measurement in this process (MODE full, naive or save)
 #include "dataset/catalogue.h"
 #include "shell/qttranslations.h"
 #include "shell/startuptrace.h"
@@ -15,14 +17,22 @@
 #include "tools/startupbench/firstpaint.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextStream>
+#include <QTimer>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -99,6 +109,112 @@ int childNaive(int argc, char** argv)
     }
     file.close();
     printMark("end");
+    return 0;
+}
+
+// Notes every paint of a widget, and answers "Oui, continuer" to a message box as soon as it shows.
+class SaveWatcher : public QObject
+{
+  public:
+    explicit SaveWatcher(QWidget* canvas) : canvas(canvas) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == canvas && event->type() == QEvent::Paint)
+            ++paints;
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                QTimer::singleShot(0, box, [box] {
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QStringLiteral("Oui, continuer")) {
+                            printMark("answered");
+                            button->click();
+                        }
+                });
+        return false;
+    }
+    int paints = 0;
+
+  private:
+    QWidget* canvas;
+};
+
+// The spectrum the save brings: that of 20.JDX made one absorbance unit higher, as JCAMP-DX.
+std::string newSpectrum(const QString& dataDir, double& firstOrdinate)
+{
+    QFile text(dataDir + "/20.TXT");
+    std::vector<long> y;
+    if (text.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : text.readAll().split('\n'))
+            if (const int separator = line.indexOf(';'); separator > 0)
+                y.push_back(std::lround(line.mid(separator + 1).trimmed().toDouble() * 10000.0) + 10000);
+    firstOrdinate = y.empty() ? 0 : y[0] * 0.0001;
+    return encodeJcamp(y, 4400, 450, 0.0001, JdxForm::DifDup, "20 % nouveau");
+}
+
+// Whether a curve of the plot starts at the given ordinate.
+bool plotShows(const QwtPlot* plot, double firstOrdinate)
+{
+    for (const QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        const auto* curve = static_cast<const QwtPlotCurve*>(item);
+        if (curve->dataSize() > 0 && std::fabs(curve->sample(0).y() - firstOrdinate) < 1e-4)
+            return true;
+    }
+    return false;
+}
+
+// One save of a new 20 % reference over the stored one, in a copy of the data folder: the window
+// is up with the plot window showing that spectrum, the new one has been received, "20.JDX" is
+// chosen; then "Sauver" is pressed and the question answered.
+int childSave(int argc, char** argv)
+{
+    initResources();
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_NativeWindows, true);
+    installQtFrenchTranslations(app);
+    QTemporaryDir work;
+    QDir().mkpath(work.path() + "/data");
+    for (const QString& name : QDir("data").entryList(QDir::Files))
+        QFile::copy("data/" + name, work.path() + "/data/" + name);
+    if (chdir(QFile::encodeName(work.path()).constData()) != 0)
+        return 1;
+    double firstOrdinate = 0;
+    const std::string spectrum = newSpectrum("data", firstOrdinate);
+
+    VelMont window;
+    FirstPaint windowPaint(&window);
+    window.show();
+    windowPaint.wait();
+    QwtPlot* plot = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QwtPlot*>(w))
+            plot = p;
+    auto* show = window.findChild<QPushButton*>(QStringLiteral("pushButton_5"));
+    auto* ref20 = window.findChild<QPushButton*>(QStringLiteral("pushButton_9"));
+    auto* save = window.findChild<QPushButton*>(QStringLiteral("pushButton_3"));
+    auto* names = window.findChild<QComboBox*>(QStringLiteral("comboBox"));
+    if (!plot || !show || !ref20 || !save || !names || names->findText("20.JDX") < 0)
+        return 1;
+    FirstPaint plotPaint(plot);
+    show->click();
+    ref20->click();
+    plotPaint.wait();
+
+    window.reception().restart();
+    window.reception().take(QByteArray::fromStdString(spectrum));
+    names->setCurrentIndex(names->findText("20.JDX"));
+    SaveWatcher watcher(plot->canvas());
+    printMark("press");
+    save->click();
+    // The plot repaints at once when the load replots it; should it wait for the event loop, the
+    // repaint comes there.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(watcher.paints > 0 && plotShows(plot, firstOrdinate))) {
+        if (waited.elapsed() > 10000)
+            return 1; // the save failed: the new spectrum never came
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    printMark("repainted");
     return 0;
 }
 
@@ -206,6 +322,8 @@ int main(int argc, char** argv)
             return childFull(argc, argv);
         if (mode == "naive")
             return childNaive(argc, argv);
+        if (mode == "save")
+            return childSave(argc, argv);
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known, through a pipe too
@@ -232,7 +350,7 @@ int main(int argc, char** argv)
     if (chdir(QFile::encodeName(work.path()).constData()) != 0)
         return 1;
 
-    std::map<std::string, std::vector<double>> bare, full, naive;
+    std::map<std::string, std::vector<double>> bare, full, naive, saves;
     runChild(self, {"--child", "full"}); // warms the caches
     runChild(bareWindow, {});
     for (int r = 0; r < runs; ++r) {
@@ -259,6 +377,9 @@ int main(int argc, char** argv)
             full[key].push_back(value);
         std::map<std::string, double> n = runChild(self, {"--child", "naive"});
         naive["total"].push_back(n["end"] - n["start"]);
+        std::map<std::string, double> v = runChild(self, {"--child", "save"});
+        saves["total"].push_back(v["repainted"] - v["press"]);
+        saves["after"].push_back(v["repainted"] - v["answered"]);
     }
     const double bareMs = median(bare["painted"]);
     const double workMs = median(full["work"]);
@@ -288,6 +409,13 @@ int main(int argc, char** argv)
                 median(naive["total"]));
     std::printf("  budget: start-up work at most 1.5 x the bare window: %.2f x  %s\n",
                 bareMs > 0 ? workMs / bareMs : 0.0, met ? "met" : "NOT MET");
+    std::printf("\"Sauver\" on 20.JDX, stored already, to the repaint of the plot window with the new "
+                "spectrum, medians of %d runs\n",
+                runs);
+    std::printf("  figure: \"Sauver\" to repainted plot (question answered as soon as shown)  %7.1f ms\n",
+                median(saves["total"]));
+    std::printf("    from the answer: save, ten conversions, load, CSV, replot           %7.1f ms\n",
+                median(saves["after"]));
     if (m("failures") > 0)
         std::printf("  note: %.0f of the ten conversions failed; the load read the generated text files\n",
                     m("failures"));
