@@ -5,9 +5,11 @@
 //     korval-calibration.png              48 x 48, the calibration's menu icon
 //     icons/SIZE/korval-ir.png, icons/SIZE/korval-calibration.png   the menu icons at 128 and 256 px
 //     icons/korval-ir.svg, icons/korval-calibration.svg            the same, scalable
+//     icons/korval-ir.ico, icons/korval-calibration.ico            the Windows programs' icons
 // Each image is drawn once, on a 48 x 48 frame that the painter scales to the size written.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <QSvgGenerator>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -153,6 +156,58 @@ bool writePng(Drawing draw, int size, const QString& path)
     return picture(draw, size).save(path, "PNG");
 }
 
+// A Windows icon file holding the drawing at each size Windows shows: the small ones as 32-bit
+// bitmaps with their alpha channel, which every version reads, and 256 px as PNG, as Windows keeps
+// its large icons.
+bool writeIco(Drawing draw, const QString& path)
+{
+    const int sizes[] = {16, 24, 32, 48, 64, 256};
+    QByteArray header, images;
+    QDataStream head(&header, QIODevice::WriteOnly);
+    head.setByteOrder(QDataStream::LittleEndian);
+    head << quint16(0) << quint16(1) << quint16(std::size(sizes)); // reserved, icon, image count
+    const int firstImage = 6 + 16 * int(std::size(sizes));
+    for (const int size : sizes) {
+        const QImage image = picture(draw, size);
+        QByteArray data;
+        if (size == 256) {
+            QBuffer buffer(&data);
+            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+                return false;
+        } else {
+            // The bitmap's header (its height counts the mask too), the pixels bottom row first
+            // in blue, green, red, alpha order, then the mask: one bit a pixel, set where the
+            // pixel is transparent, each row padded to 32 bits.
+            const int maskRow = (size + 31) / 32 * 4;
+            QDataStream bitmap(&data, QIODevice::WriteOnly);
+            bitmap.setByteOrder(QDataStream::LittleEndian);
+            bitmap << quint32(40) << qint32(size) << qint32(2 * size) << quint16(1) << quint16(32)
+                   << quint32(0) << quint32(size * size * 4 + maskRow * size) << qint32(0) << qint32(0)
+                   << quint32(0) << quint32(0);
+            for (int y = size - 1; y >= 0; --y)
+                for (int x = 0; x < size; ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    bitmap << quint8(qBlue(pixel)) << quint8(qGreen(pixel)) << quint8(qRed(pixel))
+                           << quint8(qAlpha(pixel));
+                }
+            for (int y = size - 1; y >= 0; --y) {
+                QByteArray row(maskRow, '\0');
+                for (int x = 0; x < size; ++x)
+                    if (qAlpha(image.pixel(x, y)) == 0)
+                        row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+                bitmap.writeRawData(row.constData(), row.size());
+            }
+        }
+        // The directory entry: width and height (0 for 256), no palette, 1 plane, 32 bits.
+        head << quint8(size % 256) << quint8(size % 256) << quint8(0) << quint8(0) << quint16(1)
+             << quint16(32) << quint32(data.size()) << quint32(firstImage + images.size());
+        images += data;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(header + images) >= 0 &&
+           file.flush();
+}
+
 // Qt's SVG writer gives every group the painter's font, unset here ("font-size=-1"), and sizes the
 // picture in millimetres: both are taken out, so that the icon is a plain 48 x 48 drawing.
 bool writeSvg(Drawing draw, const QString& title, const QString& path)
@@ -201,6 +256,8 @@ int main(int argc, char* argv[])
              writePng(drawSpectrum, size, folder.filePath(sized + QStringLiteral("/korval-ir.png"))) &&
              writePng(drawCalibrationLine, size, folder.filePath(sized + QStringLiteral("/korval-calibration.png")));
     }
+    ok = ok && writeIco(drawSpectrum, folder.filePath(QStringLiteral("icons/korval-ir.ico"))) &&
+         writeIco(drawCalibrationLine, folder.filePath(QStringLiteral("icons/korval-calibration.ico")));
     ok = ok && writeSvg(drawSpectrum, QStringLiteral("KORVAL IR"), folder.filePath(QStringLiteral("icons/korval-ir.svg"))) &&
          writeSvg(drawCalibrationLine, QStringLiteral("Calibration KORVAL IR"),
                   folder.filePath(QStringLiteral("icons/korval-calibration.svg")));
