@@ -1,6 +1,7 @@
 # The packages, made by CPack from the project's install rules: `cpack -G DEB` in a Linux build
-# folder makes the Debian package korval-ir. scripts/package builds the folder and runs CPack with
-# the generators asked for.
+# folder makes the Debian package korval-ir; `cpack -G NSIS` and `cpack -G ZIP` in a Windows build
+# folder make the installer and the portable zip of the deployable folder (cmake/WindowsDeploy.cmake).
+# scripts/package builds the folders and runs CPack with the generators asked for.
 
 set(KORVAL_PACKAGE_CONTACT "KORVAL IR developers <maintainers@korval-ir.example>"
     CACHE STRING "Maintainer of the packages: name and address")
@@ -45,7 +46,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
-if(UNIX)
+# Windows: korval-ir-VERSION-win64.exe, the installer (cmake/nsis/NSIS.template.in, CPack's
+# template for this project), and korval-ir-VERSION-win64.zip, the same folder to unpack anywhere.
+if(WIN32)
+    set(CPACK_GENERATOR NSIS ZIP)
+    set(CPACK_PACKAGE_FILE_NAME korval-ir-${PROJECT_VERSION}-win64)
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY "KORVAL IR")
+    list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+    set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/icons/korval-ir.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/icons/korval-ir.ico)
+    # zlib rather than LZMA: 13 MB instead of 10, made in a third of the time (the tests make it).
+    set(CPACK_NSIS_COMPRESSOR zlib)
+elseif(UNIX)
     set(CPACK_GENERATOR DEB)
 endif()
 # The source archive (make package_source): the repository without builds, packages nor history.

@@ -2,7 +2,7 @@
 # Windows build. The three programs at its top with the DLLs they load (Qt's, Qwt's, SDL's and
 # mingw-w64's runtime), the Qt plugins they use beside them (platforms/, styles/, printsupport/,
 # imageformats/, iconengines/), Qt's French translations in translations/, the demo bench in
-# exemple/ and the practical's guide in guide/. The packages (an installer, a zip) are made from
+# exemple/, the practical's guide in guide/, and the licences (COPYING.txt, THIRD-PARTY.md). The packages (an installer, a zip) are made from
 # these same rules.
 if(NOT WIN32)
     return()
@@ -41,6 +41,21 @@ if(NOT KORVAL_QWT_DLL OR NOT KORVAL_SDL_DLL)
     message(FATAL_ERROR "Qwt's or SDL's DLL is not where their libraries are: ${qwt_dll_dir}, ${sdl_prefix}/bin")
 endif()
 install(FILES ${KORVAL_QWT_DLL} ${KORVAL_SDL_DLL} ${KORVAL_MINGW_RUNTIME_DLLS} DESTINATION .)
+# mingw-w64's runtime DLLs come with their debugging information (libstdc++'s is 23 MB with it,
+# 2 MB without): an installation that strips the programs (cmake --install --strip, the packages)
+# strips them too.
+if(CMAKE_STRIP)
+    foreach(dll IN LISTS KORVAL_MINGW_RUNTIME_DLLS)
+        get_filename_component(name "${dll}" NAME)
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${name}\"
+                RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR \"${CMAKE_STRIP} cannot strip ${name}\")
+            endif()
+        endif()")
+    endforeach()
+endif()
 # The plugins: the platform, the native style, the print dialog and printers, and the image
 # formats and SVG icons the pictures and forms use.
 foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin
@@ -57,3 +72,6 @@ install(FILES ${KORVAL_QT_FRENCH_FILES} DESTINATION translations)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/bench/data DESTINATION exemple)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/guide-tp.md DESTINATION guide)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION guide)
+# The licence as a text file that a double click opens, and the libraries' licences.
+install(FILES ${PROJECT_SOURCE_DIR}/COPYING DESTINATION . RENAME COPYING.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md DESTINATION .)
