@@ -1,5 +1,7 @@
 #include "calibration/calibrationcommandline.h"
 
+#include "shell/commandline.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -15,6 +17,8 @@ CalibrationCommandLine parseCalibrationCommandLine(const QStringList& arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QString::fromUtf8("Affiche cette aide, puis quitte."));
     parser.addOption(help);
+    const QCommandLineOption documents(QStringLiteral("documents"), documentsOptionHelp());
+    parser.addOption(documents);
 
     CalibrationCommandLine line;
     if (!parser.parse(arguments)) {
@@ -28,6 +32,8 @@ CalibrationCommandLine parseCalibrationCommandLine(const QStringList& arguments)
         line.action = CalibrationCommandLine::Action::Help;
         if (QCoreApplication::instance())
             line.message = parser.helpText();
+    } else {
+        line.documents = parser.isSet(documents);
     }
     return line;
 }

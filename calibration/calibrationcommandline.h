@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-// The calibration program's command line: --help prints what the program does and quits; it
-// takes no other option or argument.
+// The calibration program's command line: --help prints what the program does and quits;
+// --documents works in data/ of the user's own folder (shell/workfolder.h). It takes no other
+// option or argument.
 struct CalibrationCommandLine {
     enum class Action { Start, Help, Error };
     Action action = Action::Start;
     QString message; // the help text, or the error, to print
+    bool documents = false; // --documents
     // The program's exit status when it only prints the message.
     int status() const { return action == Action::Error ? 64 : 0; }
 };

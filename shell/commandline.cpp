@@ -8,8 +8,17 @@ namespace
 
 const QString ListPortsOption = QStringLiteral("list-ports");
 const QString PortOption = QStringLiteral("port");
+const QString DocumentsOption = QStringLiteral("documents");
 
 } // namespace
+
+QString documentsOptionHelp()
+{
+    return QString::fromUtf8("Travaille dans le dossier KORVAL IR des Documents de l'utilisateur, créé au "
+                             "premier lancement avec les spectres de démonstration installés à côté du "
+                             "programme : c'est ainsi que les raccourcis du menu Démarrer le lancent sous "
+                             "Windows.");
+}
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {
@@ -36,6 +45,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QString::fromUtf8(
             "Affiche les ports série que voit l'ordinateur et celui qu'ouvre KORVAL_IR, puis quitte.")));
 
+    parser.addOption(QCommandLineOption(DocumentsOption, documentsOptionHelp()));
+
     CommandLine line;
     if (!parser.parse(arguments)) {
         line.action = CommandLine::Action::Error;
@@ -57,6 +68,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     // With --list-ports too: the listing then names the port given, as the start button would open it.
     line.port = parser.value(PortOption);
+    line.documents = parser.isSet(DocumentsOption);
     if (parser.isSet(ListPortsOption))
         line.action = CommandLine::Action::ListPorts;
     return line;

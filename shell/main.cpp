@@ -5,6 +5,7 @@
 #include "shell/folderlock.h"
 #include "shell/qttranslations.h"
 #include "shell/velmont.h"
+#include "shell/workfolder.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -66,12 +67,21 @@ int main(int argc, char* argv[])
     // A kill, a logout or Ctrl+C closes the windows and releases the port rather than leaving its
     // lock behind.
     EndRequests endRequests;
+    // From the Start menu or in its own folder, the program works in a working folder made from
+    // the demo bench on its first start.
+    const CommandLine line = parseCommandLine(QApplication::arguments());
+    const WorkFolderStart folder = enterWorkFolder(line.documents, QCoreApplication::applicationDirPath());
+    if (!folder.error.isEmpty()) {
+        printOnConsole(folder.error + QStringLiteral("\n"), 1);
+        QMessageBox::critical(nullptr, QStringLiteral("KORVAL IR"), folder.error);
+        return 1;
+    }
     // One program at a time on a working folder, from before its first write to its end.
     FolderLock folderLock;
     const FolderLock::Result locked = folderLock.take(FolderLock::Folder::MustExist);
     if (locked == FolderLock::Result::InUse)
         return refuseSecondProgram(folderLock);
-    takePortOption(parseCommandLine(QApplication::arguments()));
+    takePortOption(line);
     int result = 0;
     {
         VelMont window;
