@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "acquisition/reception.h"
 #include "acquisition/receptionstatus.h"
 #include "acquisition/serialport.h"

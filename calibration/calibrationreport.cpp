@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calibration/calibrationreport.h"
 
 #include "calibration/page2.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fit's preconditions are programming errors that must stop the program in every build type,
 // so the assertions stay on even where the build defines NDEBUG.
 #undef NDEBUG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Polynomial least-squares fit of degree degre through the points (x[i], y[i]) for i from debut to

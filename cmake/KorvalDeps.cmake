@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every external dependency is found here, once; the subdirectories only link the targets.
 
 # Svg: the plot windows save their plot as an SVG picture.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers every folder keeps to, checked on the targets' own link lines when the build is
 # configured:
 #   plain  links no Qt at all, and only other plain targets (the JCAMP-DX reader and its platform

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The packages, made by CPack from the project's install rules: `cpack -G DEB` in a Linux build
 # folder makes the Debian package korval-ir; `cpack -G NSIS` and `cpack -G ZIP` in a Windows build
 # folder make the installer and the portable zip of the deployable folder (cmake/WindowsDeploy.cmake).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Windows build made on Linux with cmake/mingw-w64.cmake: its programs and tests run under wine
 # through wine-run, written into the build folder, which puts the DLLs they need on their path.
 if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))

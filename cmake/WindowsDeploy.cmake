@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installation: one folder that runs on a PC without Qt, made by cmake --install of a
 # Windows build. The three programs at its top with the DLLs they load (Qt's, Qwt's, SDL's and
 # mingw-w64's runtime), the Qt plugins they use beside them (platforms/, styles/, printsupport/,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows programs' own resources, compiled into each .exe: the program's icon, first in the
 # file so that Explorer, the Start menu, the task bar and Qt's windows show it, and the version
 # that the Details tab of the file's properties and the deployment tools read.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building for 64-bit Windows with Debian's mingw-w64; the tests then run under wine.
 # The Qt-free part (the reader, jdx2txt and their tests) needs nothing else:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKORVAL_BUILD_GUI=OFF

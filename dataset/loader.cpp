@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dataset/loader.h"
 
 #include "dataset/datafile.h"

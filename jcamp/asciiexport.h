@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Converts one JCAMP-DX file into a two-column text file (abscissa, separator, ordinate per

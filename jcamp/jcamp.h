@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The JCAMP-DX reader: lines, labelled data records, blocks, headers and XYDATA decoding, and the

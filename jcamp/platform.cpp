@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the platform unit does the same way everywhere, over the primitives of platform_system.h.
 
 #include "jcamp/platform_system.h"

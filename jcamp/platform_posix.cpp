@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform unit's primitives on POSIX systems (Linux, the BSDs, macOS).
 
 #include "jcamp/platform_system.h"

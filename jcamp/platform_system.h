@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The primitives that platform.cpp is written over, one implementation in each system's file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform unit's primitives on Windows. Paths arrive in UTF-8 and are opened as UTF-16, files
 // are binary (no line-end translation, no end-of-file byte), handles are not inherited.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POSIX side of EndRequests: the signal handler only writes the signal's number to a pipe,
 // which the event loop watches.
 #include "shell/endrequests.h"

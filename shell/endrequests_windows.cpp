@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows side of EndRequests: Ctrl+C, the closing of the console, the logoff and the
 // shut-down reach a console handler on a thread of the system's, which hands them to the event
 // loop; a windowed program hears of the logoff through Qt's session management.

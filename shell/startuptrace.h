@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Marks the stages of the main window's start-up for the start-up benchmark. Nothing is recorded

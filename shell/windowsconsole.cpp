@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // <windows.h> is included here alone, away from the project's headers: its macros and names
 // (Unknown, ERROR, min, max...) would clash with theirs.
 #include "shell/windowsconsole.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The spectrum the acquisition tests send and save: what the instrument sends, with ordinates a test

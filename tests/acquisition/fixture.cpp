@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "textfile.h"
 #include "tools/ptylink/ptylink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save and nothing else, for the tests that watch one from outside, killed at a chosen step or
 // under a failing disk: "savechild FOLDER NAME CONTENT" saves the file CONTENT as FOLDER/data/NAME
 // with saveSpectrumFile, prints the console line that reports it and ends with 0 when it was

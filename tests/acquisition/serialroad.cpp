@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KORVAL_IR's window on a real serial line, the way a student uses it: scripts/test-windows runs
 // it on Linux over a pseudo-terminal and under wine over a COM port mapped to one, with
 // instrument-sim at the line's other end, and compares what each filed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The acquisition's core without the window: received chunks and the end label, the reception's
 // capacity, the point count of a received text, and the files of a save (names, contents, the
 // question's texts, the backups of the old spectra).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the spectrometer's port: KORVAL_IR --port NAME, the environment variable, the port
 // remembered in the user's settings, the port set for the whole computer and the platform's first
 // port, in that order of precedence; KORVAL_IR --list-ports and --help. Over a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar's sign of life during a reception over a real pseudo-terminal: the byte count
 // while the text arrives, the size and point count once its end label has come.
 

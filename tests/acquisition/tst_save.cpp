@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a received spectrum: the file written, the old one kept aside, the overwrite question
 // answered in its real message box, what is refused, what a full disk or a link does, and what
 // the conversion, the load and the plot make of the saved file.

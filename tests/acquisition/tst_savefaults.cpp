@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save seen from outside: savechild saves a spectrum over an old one with the fault injector
 // loaded, which fails the save's flushes, links and renames or stalls it there until the test kills
 // it. After every failure and every kill, data/10.JDX holds the old spectrum or the new one, whole,

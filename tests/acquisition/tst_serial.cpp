@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial reception over a real pseudo-terminal: the window opens the slave side by name, the
 // test plays the instrument on the master side.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Test-only, for the Windows build run under wine. QSerialPort waits for the port's events with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Test-only, loaded with LD_PRELOAD into wine when a Windows build's COM port is mapped to a Linux
    pseudo-terminal (scripts/test-windows). Wine's serial driver watches the port's modem lines
    (TIOCMGET) and the driver's interrupt counters (TIOCGICOUNT) to report the port's events; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both programs on a working folder of the demo bench, as a user runs them, with what they show
 // and save written to an output folder: scripts/test-windows runs the Windows build under wine and
 // the Linux build on two copies of the bench and compares them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The committed demo bench (examples/bench/data) is checked the way the programs use it: converted
 // with AsciiExport, difference spectra formed as the acquisition program forms them, the eight peak
 // windows searched, and the calibration's readings at 3018 cm-1.

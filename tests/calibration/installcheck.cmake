@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into a fresh prefix and checks that every program and its menu entry
 # are there: each .desktop file valid, its program in bin/, its windows matched to it and its icon
 # in the hicolor theme.

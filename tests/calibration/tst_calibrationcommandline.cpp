@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration program's command line, run as a process without any window system: --help
 // prints the help and quits; anything else on the line is refused.
 #include <QProcess>

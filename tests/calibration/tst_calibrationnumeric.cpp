@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration's numbers without a window: the least-squares routine, the reading of the
 // absorbance at 3018 cm-1, the report text and the statistics of the plot's corner label.
 #include "calibration/calibrationreport.h"

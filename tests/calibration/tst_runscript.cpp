@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/run calibration, pointed at a working folder and at the tests' build folder: it converts
 // what it can and always starts the program, which reports a missing or unreadable file itself.
 #include "textfile.h"

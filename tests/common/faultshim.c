@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A fault injector for the tests, loaded with LD_PRELOAD into the program a test runs (jdx2txt, a
  * save): chosen calls of rename, link and fsync fail with a chosen error, or stall until the test
  * kills the program, so that a test sees what a failing disk or a crash at that very step leaves.

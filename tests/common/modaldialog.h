@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Modal dialogs are answered, not avoided: the real message box, print dialog or file dialog runs,

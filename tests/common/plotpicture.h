@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What both plot windows' picture tests share: answering the file dialog and the message boxes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A real full disk for the tests: a small tmpfs mounted on a folder, that fill() then fills up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What can stand at a file's name besides a regular file: a pipe, a link to /dev/zero, a device

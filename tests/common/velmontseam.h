@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The tests' one way into the acquisition window's state: its form, its plot and the fields a test

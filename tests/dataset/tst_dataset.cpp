@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget-free part of the data set: ordinate parsing, reading the text files into a spectrum
 // set with its differences and range, and the CSV lines and numbers.
 #include "dataset/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the text files into the window's value table and plot arrays, and the CSV file that
 // every load writes.
 #include "dataset/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of the "Tableur" tab. Copying a block of the value table for a spreadsheet: the text
 // itself for a given selection and decimal point, and the copy key of the view, which an open cell
 // editor keeps. Going to a wavenumber: the question Ctrl+G asks and the row it selects.

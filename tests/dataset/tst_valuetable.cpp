@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value table's model: filled all at once, and each load's columns stored in one pass, with
 // one notification to the views each time.
 #include "dataset/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display's core without the window: the band windows and the peak search over an array, and
 // the plot title composed from the shown flags.
 #include "dataset/catalogue.h"

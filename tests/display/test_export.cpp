@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum plot as a picture: Ctrl+S saves it through the file dialog, Ctrl+C copies it.
 #include "displayfixture.h"
 #include "textfile.h"

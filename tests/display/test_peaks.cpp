@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak finding: the band windows, the acceptance rules and the markers on the plot.
 #include "displayfixture.h"
 #include "velmontseam.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum plot's set-up, arrays and curves, and the two compiled-in images.
 #include "displayfixture.h"
 #include "velmontseam.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fourteen toggles, the plot window button and the plot title.
 #include "displayfixture.h"
 #include "velmontseam.h"

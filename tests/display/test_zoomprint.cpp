@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom, cursor picker, rescale and printing.
 #include "displayfixture.h"
 #include "modaldialog.h"

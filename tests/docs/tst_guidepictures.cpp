@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of docs/guide-tp.md and of the README are the ones scripts/screenshot writes, and
 // they are committed: a picture referenced but never made, made but never shown, or drawn by hand
 // beside them in docs/images/ fails here, and so does one taken outside the French locale of the lab

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A tiny assertion harness for the reader's tests: they build without Qt, so they also run in the

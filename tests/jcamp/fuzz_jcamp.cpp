@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the whole conversion: every input goes through AsciiExport from a file to a
 // text file, and through the same stages in memory. Beyond the sanitizers' own findings it aborts
 // when the two disagree, when a failure touched the old text file, or when a success wrote other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the reader's tests need from the system beyond std::filesystem: running a program with its

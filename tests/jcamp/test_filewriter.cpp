@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing files, on every platform: the whole new content or the old file as it was, folders
 // refused, names outside ASCII, and the temporary files of writers that were killed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer under a failing or stalling disk, through the fault injector loaded into jdx2txt: a
 // flush or a rename that fails refuses the replacement, and a writer killed at any step leaves the
 // old text or the new one whole, and nothing once the next writer of the file has run.

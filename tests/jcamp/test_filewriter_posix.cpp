@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing files on POSIX systems: what a writer does with links, devices and pipes at its path,
 // permissions, a read-only folder, a full disk, and writers killed in the middle of a conversion.
 

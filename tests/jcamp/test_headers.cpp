@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Header fields, data types, the value readers and the choice of data blocks.
 
 #include "check.h"

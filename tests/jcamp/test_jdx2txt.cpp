@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jdx2txt from outside: the fixtures of files that published readers get wrong, its exit status,
 // its French messages and its Y-check warnings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader reads and writes numbers the same way whatever the process's locale: the acquisition
 // program runs under QApplication, which takes the C locale from the environment.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines, normalisation, the title check, labelled data records and blocks.
 
 #include "check.h"

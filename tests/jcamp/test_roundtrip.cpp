@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same random spectra written by jdxencode in AFFN, SQZ, DIF and DIFDUP form must decode to
 // identical values, and to the same text file.
 

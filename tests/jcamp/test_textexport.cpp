@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-column text file, AsciiExport's status codes and the atomic replacement of the text.
 
 #include "check.h"

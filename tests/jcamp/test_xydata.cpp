@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // XYDATA decoding: character classes, ASDF tokens, data lines, check values and bounds.
 
 #include "check.h"

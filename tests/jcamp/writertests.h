@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The files the writer tests share: replacing a file whole, and the temporary names left in a folder.

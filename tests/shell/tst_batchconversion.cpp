@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch conversion without the window: its table of steps, its messages, the letter case of
 // file names, the rule that shows a spectrum just saved, and the conversion of a data file.
 #include "conversionfiles.h"

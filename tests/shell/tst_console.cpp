@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message console's coloured lines.
 #include "manualtext.h"
 #include "shell/velmont.h"

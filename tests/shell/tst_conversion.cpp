@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch conversion run by the window: every stored file converted, a bad file and a full disk
 // reported in the console, the spectrum just saved shown on the plot.
 #include "conversionfiles.h"

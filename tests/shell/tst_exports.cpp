@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The acquisition program exports the reader's entry point under its plain C name.
 #include <QProcess>
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on its working folder: one KORVAL_IR at a time files spectra there. A second one
 // started on the same folder writes nothing, says which program holds the folder and ends with a
 // failure status; the lock of a program killed outright is taken over; a program told to end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer form of the main window: widgets, layouts, fonts, texts, the manual and the
 // connection of every button to its slot.
 #include "manualtext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shut-down of the main window: the program ends when its main window closes, or
 // when its last window does, or when the system asks it to, without crash or hang, and lets go of
 // the serial port.

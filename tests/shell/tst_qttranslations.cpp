@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own French translations, looked for in folders laid out as a deployment or a Linux
 // distribution has them: the qt_fr.qm catalogue first (which loads qtbase_fr.qm beside it), else
 // qtbase_fr.qm alone.

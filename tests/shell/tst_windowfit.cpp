@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the windows open, without windows: sizes fitted to the room of a screen, the main window
 // placed to leave room for its companion, the companion beside it or over it.
 #include "shell/windowfit.h"

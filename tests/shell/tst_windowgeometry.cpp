@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where KORVAL_IR's windows open on the screen it runs on (offscreen, or a 1366x768 or a 1920x1080
 // screen at 200 % when the test runs again on them): inside it, the plot beside the window when
 // there is room, every caption whole.

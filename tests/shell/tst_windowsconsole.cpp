@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KORVAL_IR.exe and calibration.exe are windowed programs: started from cmd, their --list-ports,
 // --help and error texts reach the files cmd redirects them to, and cmd sees their exit status.
 #include "acquisition/serialport.h"

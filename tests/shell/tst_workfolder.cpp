@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working folder a first start makes from the demo bench (the Start menu's --documents, the
 // programs started in their own folder): which folder is chosen, how it is filled and when it is
 // left alone; and the calibration's text files made from their spectra there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // instrument-sim FILE [--rate BYTES_PER_SECOND]
 //
 // Plays the spectrometer's part of the bench: opens a pseudo-terminal pair, prints the device

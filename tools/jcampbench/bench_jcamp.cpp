@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of the JCAMP-DX reader in this process (not a test): a 1,000,000-point spectrum in
 // DIFDUP form and one in AFFN form. Every measurement below runs once per round, all of them by
 // turns, so that each meets the same load of a shared machine; the figures are medians.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmark of jdx2txt as a whole process (not a test). Each run is a fresh process converting a
 // JCAMP-DX file into a text file that does not exist yet, timed from its spawn to its end; what is
 // compared runs by turns, and every figure is a median.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the reader's benchmarks share: their deterministic spectrum, written as JCAMP-DX, and medians.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a JavaScript JCAMP-DX parser's parse alone, for bench_jdx2txt; scripts/bench copies this file
 // beside the node_modules folder where it installed the parser.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jdx2txt [--strict] INPUT OUTPUT [SEPARATOR]: converts one JCAMP-DX file into the two-column text
 // that the acquisition program writes (separator ";" by default; OUTPUT "-" is standard output).
 // The exit status is the reader's status code; failures, Y-check mismatches and a file that seems

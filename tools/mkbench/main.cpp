@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mkbench DIR: writes the demo bench's ten spectra (BACKGROUND.JDX ... D.JDX) into DIR as
 // DIFDUP-compressed JCAMP-DX files, as the instrument sends them.
 #include "tools/jdxencode/jdxencode.h"

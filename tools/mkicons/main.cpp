@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the images of resources/, shapes only (no text), so the result does not depend on the fonts
 // of the machine:
 //   mkicons <folder>   writes, in <folder>:

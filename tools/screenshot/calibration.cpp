@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // screenshot-calibration ROOT DATA_DIR: opens the calibration window on the text files of DATA_DIR
 // (those of the demo bench, as screenshot runs it) and writes its pictures under ROOT: the
 // results panel and the calibration plot. A program of its own: the calibration window and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // screenshot [--list | ROOT]: makes the pictures of the README and of the practical's guide under
 // ROOT (the source tree by default), or lists them. The acquisition window runs on a copy of the
 // demo bench and receives a spectrum through a real pseudo-terminal, as from the instrument, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bare window that bench_startup measures KORVAL_IR's start-up against: a Qt application
 // showing an empty QwtPlot, linked with nothing else. Prints the monotonic clock (nanoseconds) at
 // its first paint, for the process that started it to subtract its own start time.

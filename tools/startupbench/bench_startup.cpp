@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of KORVAL_IR on the demo bench (not a test), measured in fresh processes timed from the
 // moment they are started, as a user sees them: the whole start-up up to the first paint of the
 // main window, the start-up work within it (ten conversions, value table, load into the arrays and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What both start-up measurements share: the wait for a window's first paint, and a clock that a
