@@ -77,8 +77,8 @@ FARPROC WINAPI getProcAddress(HMODULE module, LPCSTR name)
     const FARPROC function = realGetProcAddress(module, name);
     // Names, not ordinals (whose pointer value is below 0x10000).
     if (function && reinterpret_cast<ULONG_PTR>(name) > 0xffff && std::strcmp(name, "NtDeviceIoControlFile") == 0) {
-        realIoControl = reinterpret_cast<IoControlFunction>(function);
-        return reinterpret_cast<FARPROC>(ioControl);
+        realIoControl = reinterpret_cast<IoControlFunction>(reinterpret_cast<void*>(function));
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(ioControl));
     }
     return function;
 }
@@ -94,7 +94,7 @@ bool completeSerialWaitsForWine()
     if (!core || !kernel)
         return false;
     const FARPROC target = ::GetProcAddress(kernel, "GetProcAddress");
-    realGetProcAddress = reinterpret_cast<GetProcAddressFunction>(target);
+    realGetProcAddress = reinterpret_cast<GetProcAddressFunction>(reinterpret_cast<void*>(target));
     auto* base = reinterpret_cast<BYTE*>(core);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];

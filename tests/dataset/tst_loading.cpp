@@ -95,7 +95,7 @@ QStringList redLines(VelMont& window)
 }
 
 // Whether no file has reached any cell of the table: each still holds the integer 0 of the start.
-bool tableUntouched(const VelMont& window)
+[[maybe_unused]] bool tableUntouched(const VelMont& window)
 {
     const QStandardItemModel* model = seam(window).valueModel();
     for (int i = 0; i < PointCount; ++i)

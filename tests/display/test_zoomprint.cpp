@@ -98,7 +98,7 @@ QByteArray rampFile(double from, double to)
     return text;
 }
 
-QStringList filesIn(const QString& path)
+[[maybe_unused]] QStringList filesIn(const QString& path)
 {
     return QDir(path).entryList(QDir::Files | QDir::NoDotAndDotDot);
 }
