@@ -296,6 +296,10 @@ class JcampFile
                                         platform::Failure* why = nullptr) const;
     // Writes the same text to the standard output.
     [[nodiscard]] JcampStatus writeTextToStandardOutput(const std::string& separator) const;
+    // Writes the same text into the character device or pipe at path, which is never replaced
+    // (platform::writeInPlace); JCAMP_CANNOT_OPEN_OUTPUT, and why, when it cannot be.
+    [[nodiscard]] JcampStatus writeTextInPlace(const std::string& path, const std::string& separator,
+                                               platform::Failure* why = nullptr) const;
 
     // load, buildRecords, buildBlocks and readHeaders.
     [[nodiscard]] JcampStatus decode(const std::string& path);

@@ -88,6 +88,16 @@ JcampStatus JcampFile::text(const std::string& separator, std::string& out) cons
     });
 }
 
+JcampStatus JcampFile::writeTextInPlace(const std::string& path, const std::string& separator,
+                                        platform::Failure* why) const
+{
+    std::string content;
+    JcampStatus st = text(separator, content);
+    if (st == JCAMP_OK && !platform::writeInPlace(path, content.data(), content.size(), why))
+        st = JCAMP_CANNOT_OPEN_OUTPUT;
+    return st;
+}
+
 JcampStatus JcampFile::writeText(const std::string& path, const std::string& separator,
                                  platform::Failure* why) const
 {
@@ -154,13 +164,8 @@ extern "C" int AsciiExport(const char* jdxPath, const char* txtPath, const char*
             return convertJcamp(jdxPath, output, columns);
         return guarded([&] {
             JcampFile file;
-            std::string text;
-            JcampStatus st = file.decode(jdxPath);
-            if (st == JCAMP_OK)
-                st = file.text(columns, text);
-            if (st == JCAMP_OK && !platform::writeInPlace(output, text.data(), text.size()))
-                st = JCAMP_CANNOT_OPEN_OUTPUT;
-            return st;
+            const JcampStatus st = file.decode(jdxPath);
+            return st == JCAMP_OK ? file.writeTextInPlace(output, columns) : st;
         });
     } catch (...) {
         return JCAMP_NO_MEMORY; // only the strings above can still fail to allocate

@@ -50,13 +50,8 @@ JcampStatus writeOutput(const JcampFile& file, const std::string& output, const 
 {
     if (output == "-" || platform::leadsToStandardOutput(output))
         return file.writeTextToStandardOutput(separator);
-    if (!platform::isSpecialFile(output))
-        return file.writeText(output, separator, &why);
-    std::string text;
-    JcampStatus st = file.text(separator, text);
-    if (st == JCAMP_OK && !platform::writeInPlace(output, text.data(), text.size(), &why))
-        st = JCAMP_CANNOT_OPEN_OUTPUT;
-    return st;
+    return platform::isSpecialFile(output) ? file.writeTextInPlace(output, separator, &why)
+                                           : file.writeText(output, separator, &why);
 }
 
 int run(std::vector<std::string> args)
