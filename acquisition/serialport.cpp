@@ -2,6 +2,7 @@
 #include "acquisition/serialport.h"
 
 #include "acquisition/reception.h"
+#include "jcamp/platform.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -241,7 +241,7 @@ QString deadProgramLock(const QString& device)
     if (!QLockFile(path).getLockInfo(&pid, &host, &application) || pid <= 0 ||
         host != QSysInfo::machineHostName())
         return QString();
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH ? path : QString();
+    return platform::processRuns(static_cast<std::uint64_t>(pid)) ? QString() : path;
 #else
     // Windows frees a port with the program that held it.
     Q_UNUSED(device);

@@ -387,4 +387,9 @@ bool writeStandardOutput(const char* data, std::size_t size, Failure* why)
     return failure == Failure::None || failed(failure, why);
 }
 
+bool processRuns(std::uint64_t id)
+{
+    return sys::processRuns(id);
+}
+
 } // namespace platform

@@ -146,6 +146,9 @@ bool writeStandardOutput(const char* data, std::size_t size, Failure* why = null
 // file the output was sent to), so that a tool writes there instead of replacing the link.
 bool leadsToStandardOutput(const std::string& path);
 
+// Whether a process of that id runs on this computer, as any user (this process included).
+bool processRuns(std::uint64_t id);
+
 #ifdef _WIN32
 // A command-line argument of the wide-character entry point in UTF-8.
 std::string utf8FromWide(const wchar_t* text);
